@@ -1,0 +1,32 @@
+# The two commands of the README, and a few more for developers.
+#   make play   - install what is missing, build, and play
+#   make test   - install what is missing, build, and run every test
+JOBS ?= $(shell nproc)
+PRESET ?= default
+
+.PHONY: deps build play test asan bench format clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset $(PRESET) -G Ninja >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+play: build
+	@scripts/play.sh build/$(PRESET)
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+asan:
+	$(MAKE) test PRESET=asan
+
+bench: build
+	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build
