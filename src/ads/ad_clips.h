@@ -1,0 +1,34 @@
+// The app's ads: the shared AdService and the two clips with behaviour,
+// iklan2 (the banner, placed by the artwork) and iklan3 (an interstitial,
+// made at run time by iklanintersitial).
+#pragma once
+
+#include <memory>
+
+#include "ads/ad_settings.h"
+#include "platform/ad_network.h"
+#include "platform/stage/stage_player.h"
+
+namespace kuis {
+
+class AdService;
+
+class AdClips {
+ public:
+  // Validates the settings (AdSettingsError) and registers the behaviours of
+  // iklan2 and iklan3 with the stage player. Touches no object.
+  AdClips(StagePlayer& stage, AdNetwork& network, AdSettings settings);
+  ~AdClips();
+  AdClips(const AdClips&) = delete;
+  AdClips& operator=(const AdClips&) = delete;
+
+  // Makes a new iklan3 (which requests an interstitial) and adds it to the
+  // stage at (8800, 8800), out of sight.
+  void iklanintersitial();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kuis

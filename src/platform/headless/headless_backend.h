@@ -1,0 +1,112 @@
+// The headless back end: every platform interface on a virtual clock.
+//
+// Implements: stage driving (frame ticks), timers, random source, sound output
+// (with asset durations from the movie), private storage (a real directory),
+// lifecycle, debug log and the stand-in ad network. Leaves out: drawing.
+// Every event (frame ticks, timer ticks, touches, keys, sound completions, ad
+// events) is delivered in time order, one at a time, on the calling thread;
+// events due at the same time go in the order they were scheduled. The same
+// inputs and seed give the same run, byte for byte.
+//
+// What the logic did is recorded as transcript lines "T WORD ..." (T the
+// virtual time in whole milliseconds):
+//   T frame N LABEL            arrival at a frame that has an action or a label ("-" if none)
+//   T text NAME "TEXT"         T show NAME   T hide NAME   T picture NAME PIC
+//   T sound play ASSET         T sound stopall              T volume V
+//   T file create "TEXT"       T file write "TEXT"          T log "LINE"
+//   T ad CALL [ARG]            T ad interstitialReady       T exit
+// TEXT is quoted with \" \\ \n \r \t escapes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/stage/movie.h"
+#include "platform/stage/stage_player.h"
+
+namespace kuis {
+
+struct HeadlessOptions {
+  std::filesystem::path storageDir;  // the app's private directory; must exist
+  std::uint64_t seed = 1;
+  // Load progress: with loadTotal > 0 the movie reports that many bytes and
+  // loadStep more loaded at each frame tick; otherwise all of it at the first tick.
+  double loadTotal = 0;
+  double loadStep = 0;
+  enum class Ads { Unsupported, Ready, Never, Failing };
+  Ads ads = Ads::Unsupported;
+  double adReadyMs = 0;  // with Ads::Ready: an interstitial is ready this long after its prefetch
+  bool record = true;    // keep transcript lines (off for fast bot runs)
+};
+
+// Transcript lines, kept in order and optionally written to a stream as they come.
+class Transcript {
+ public:
+  void setSink(std::ostream* sink) { sink_ = sink; }
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool enabled() const { return enabled_; }
+  // Adds "T " + body, T the given time in whole milliseconds.
+  void add(double timeMs, const std::string& body);
+  const std::vector<std::string>& lines() const { return lines_; }
+  void clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+  std::ostream* sink_ = nullptr;
+  bool enabled_ = true;
+};
+
+// Quotes a text for a transcript line: "..." with \" \\ \n \r \t escapes.
+std::string quoteText(const std::string& text);
+
+class HeadlessBackend {
+ public:
+  HeadlessBackend(std::shared_ptr<const Movie> movie, HeadlessOptions options);
+  ~HeadlessBackend();
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+  // The interfaces to hand to the game.
+  Platform& platform();
+  StagePlayer& stage();
+  Transcript& transcript();
+
+  // The launch at time 0: the stage arrives at frame 1. Frame ticks follow at
+  // k * frame period.
+  void launch();
+  bool launched() const;
+  double now() const;  // virtual milliseconds since launch
+
+  // Delivers every event due up to now + ms, in time order, and leaves the
+  // clock there (or where the app ended).
+  void advanceBy(double ms);
+  // Delivers events one at a time until done() holds after one of them, or
+  // until maxMs have passed; says whether done() came true.
+  bool advanceUntil(const std::function<bool()>& done, double maxMs);
+
+  // Input, delivered now.
+  void touch(TouchPhase phase, double x, double y);
+  // A key-down; the back key's default action ends the app unless cancelled.
+  void keyDown(int keyCode);
+
+  bool exited() const;
+
+  // The next draws of the random source return these, then the seeded source resumes.
+  void queueDraws(const std::vector<double>& draws);
+
+  // Observations for tests and tools.
+  int soundsPlaying() const;
+  double masterVolume() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kuis
