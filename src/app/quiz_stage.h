@@ -1,0 +1,30 @@
+// QuizStage: the one object of the game logic, alive for the whole run.
+//
+// On creation it registers the 164 frame actions with the stage player and
+// the ad clips' behaviours, and touches nothing else; everything after that
+// happens in those actions and the handlers they attach.
+#pragma once
+
+#include <memory>
+
+#include "ads/ad_settings.h"
+#include "platform/platform.h"
+
+namespace kuis {
+
+class QuizStage {
+ public:
+  explicit QuizStage(Platform& platform, AdSettings ads = buildAdSettings());
+  ~QuizStage();
+  QuizStage(const QuizStage&) = delete;
+  QuizStage& operator=(const QuizStage&) = delete;
+
+  // The running score `skor`, for tools and tests.
+  double score() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kuis
