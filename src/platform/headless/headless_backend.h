@@ -32,6 +32,10 @@
 
 namespace kuis {
 
+class DirectoryStorage;
+class Scheduler;
+class StandinAdNetwork;
+
 struct HeadlessOptions {
   std::filesystem::path storageDir;  // the app's private directory; must exist
   std::uint64_t seed = 1;
@@ -43,6 +47,9 @@ struct HeadlessOptions {
   Ads ads = Ads::Unsupported;
   double adReadyMs = 0;  // with Ads::Ready: an interstitial is ready this long after its prefetch
   bool record = true;    // keep transcript lines (off for fast bot runs)
+  // Flush storage writes to the device (fsync). Off for fast bot runs, where
+  // durability does not matter.
+  bool syncStorage = true;
 };
 
 // Transcript lines, kept in order and optionally written to a stream as they come.
@@ -103,6 +110,18 @@ class HeadlessBackend {
   // Observations for tests and tools.
   int soundsPlaying() const;
   double masterVolume() const;
+  bool keptAwake() const;        // the app asked to keep the device awake
+  bool touchPointsUsed() const;  // the app asked for single touch points
+
+  // The event queue and its virtual clock (e.g. to schedule a test's own input).
+  Scheduler& scheduler();
+  // The real storage under the recording, e.g. to inject faults with setFaults().
+  DirectoryStorage& directoryStorage();
+  // The stand-in network with every ads setting but Unsupported; null then.
+  StandinAdNetwork* standinAds();
+  // Also told everything the stage reports (arrivals, texts, visibility,
+  // pictures), after it is recorded. Not owned; null to stop.
+  void setStageObserver(StageObserver* observer);
 
  private:
   struct Impl;

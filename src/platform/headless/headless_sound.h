@@ -1,0 +1,48 @@
+// Sound output of the headless back end: nothing is heard, but every pass
+// lasts as long as its asset's durationMs in the movie, so a channel's
+// completion notice arrives on the scheduler when a real pass would end.
+//
+// An asset the movie lacks, or one without a positive duration, plays as a
+// failed sound: silent, not playing, never completing.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/scheduler.h"
+#include "platform/sound_output.h"
+#include "platform/stage/movie.h"
+
+namespace kuis {
+
+class HeadlessChannel;
+
+class HeadlessSoundOutput final : public SoundOutput {
+ public:
+  // transcript, if not null, receives "sound play", "sound stopall" and
+  // "volume" lines. The scheduler and movie must outlive this output.
+  HeadlessSoundOutput(Scheduler& scheduler, const Movie& movie, Transcript* transcript);
+  ~HeadlessSoundOutput() override;
+  HeadlessSoundOutput(const HeadlessSoundOutput&) = delete;
+  HeadlessSoundOutput& operator=(const HeadlessSoundOutput&) = delete;
+
+  std::shared_ptr<SoundChannel> play(std::string_view asset) override;
+  void setMasterVolume(double volume) override;
+  double masterVolume() const override { return volume_; }
+  void stopAll() override;
+  int playingCount() const override { return static_cast<int>(playing_.size()); }
+
+ private:
+  void completed(const std::shared_ptr<HeadlessChannel>& channel);
+
+  Scheduler& scheduler_;
+  const Movie& movie_;
+  Transcript* transcript_;
+  double volume_ = 1.0;
+  // The output holds every playing channel: the logic may keep none of them.
+  std::vector<std::shared_ptr<HeadlessChannel>> playing_;
+};
+
+}  // namespace kuis
