@@ -1,0 +1,18 @@
+// What the bot plays: how many games, and the simulated player.
+#pragma once
+
+#include <cstdint>
+
+namespace kuis::sim {
+
+struct BotSettings {
+  long games = 1;
+  std::uint64_t seed = 1;       // seeds both the game's random source and the player
+  double accuracy = 0.9;        // chance of dragging the ball onto the right target
+  double reactionMs = 1200;     // typical time from a question's opening to the answer
+  double reactionSpread = 0.3;  // spread of the reaction time (sigma of its logarithm)
+  long maxQuestions = 1000;     // right answers after which the player takes the menu button
+  double stepUnits = 4;         // longest finger step of a drag, in stage units
+};
+
+}  // namespace kuis::sim

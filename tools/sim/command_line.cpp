@@ -1,0 +1,130 @@
+#include "sim/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kuis::sim {
+
+std::string usageText() {
+  return "usage: kuis-sim [--movie FILE] [--storage DIR] SCENARIO\n"
+         "       kuis-sim --bot GAMES [--movie FILE] [--seed S] [--accuracy P] [--reaction MS]\n"
+         "                [--max-questions Q] [--bench]\n"
+         "       kuis-sim --check [--movie FILE]\n"
+         "\n"
+         "SCENARIO is a file of commands, or - for standard input; the transcript goes to\n"
+         "standard output. Exit status: 0 when the scenario ran to its end (or the app\n"
+         "ended), 1 for a malformed line or a failed step (the message names the line),\n"
+         "2 for bad usage or a movie that does not load.\n"
+         "--storage DIR  the app's private directory (default: a fresh temporary one,\n"
+         "               removed at the end)\n"
+         "--bot GAMES    play GAMES games with a simulated player and print a summary:\n"
+         "  --seed S           random seed of the game and the player (default 1)\n"
+         "  --accuracy P       chance of a right answer, 0 to 1 (default 0.9)\n"
+         "  --reaction MS      typical reaction time in milliseconds (default 1200)\n"
+         "  --max-questions Q  take the menu button after Q right answers (default 1000)\n"
+         "  --bench            also print games per second to standard error\n"
+         "--check        check the movie against the game's screen contract\n";
+}
+
+namespace {
+
+class ArgReader {
+ public:
+  explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
+  bool done() const { return next_ == args_.size(); }
+  const std::string& take() { return args_[next_++]; }
+  const std::string& value(const std::string& option) {
+    if (done()) throw UsageError(option + " needs a value");
+    return take();
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::size_t next_ = 0;
+};
+
+template <typename T>
+T wholeNumber(const std::string& option, const std::string& text, T min) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min) {
+    throw UsageError(option + " " + text + ": expected a whole number of at least " +
+                     std::to_string(min));
+  }
+  return value;
+}
+
+double realNumber(const std::string& option, const std::string& text, double min, double max,
+                  bool minExclusive) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool inRange = minExclusive ? value > min : value >= min;
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value) || !inRange || value > max) {
+    throw UsageError(option + " " + text + ": expected a number " +
+                     (minExclusive ? "above " : "from ") + std::to_string(min) +
+                     (std::isinf(max) ? "" : " to " + std::to_string(max)));
+  }
+  return value;
+}
+
+}  // namespace
+
+SimInvocation parseCommandLine(const std::vector<std::string>& args,
+                               const std::filesystem::path& defaultMovie) {
+  SimInvocation inv;
+  inv.movie = defaultMovie;
+  bool check = false, bot = false;
+  std::vector<std::string> botOnly, positional;
+  ArgReader in(args);
+  while (!in.done()) {
+    const std::string& arg = in.take();
+    if (arg == "--help" || arg == "-h") {
+      inv.mode = SimInvocation::Mode::Help;
+      return inv;
+    } else if (arg == "--movie") {
+      inv.movie = in.value(arg);
+    } else if (arg == "--storage") {
+      inv.storage = in.value(arg);
+    } else if (arg == "--check") {
+      check = true;
+    } else if (arg == "--bot") {
+      bot = true;
+      inv.bot.games = wholeNumber<long>(arg, in.value(arg), 1);
+    } else if (arg == "--seed") {
+      botOnly.push_back(arg);
+      inv.bot.seed = wholeNumber<std::uint64_t>(arg, in.value(arg), 0);
+    } else if (arg == "--accuracy") {
+      botOnly.push_back(arg);
+      inv.bot.accuracy = realNumber(arg, in.value(arg), 0, 1, false);
+    } else if (arg == "--reaction") {
+      botOnly.push_back(arg);
+      inv.bot.reactionMs = realNumber(arg, in.value(arg), 0, HUGE_VAL, true);
+    } else if (arg == "--max-questions") {
+      botOnly.push_back(arg);
+      inv.bot.maxQuestions = wholeNumber<long>(arg, in.value(arg), 0);
+    } else if (arg == "--bench") {
+      botOnly.push_back(arg);
+      inv.bench = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (check && bot) throw UsageError("--check and --bot do not go together");
+  if (!bot && !botOnly.empty()) throw UsageError(botOnly.front() + " needs --bot");
+  if ((check || bot) && inv.storage) throw UsageError("--storage is for scenarios only");
+  if (check || bot) {
+    if (!positional.empty()) throw UsageError("unexpected argument " + positional.front());
+    inv.mode = check ? SimInvocation::Mode::Check : SimInvocation::Mode::Bot;
+    return inv;
+  }
+  if (positional.empty()) throw UsageError("missing SCENARIO (a file, or - for standard input)");
+  if (positional.size() > 1) throw UsageError("unexpected argument " + positional[1]);
+  inv.mode = SimInvocation::Mode::Scenario;
+  inv.scenario = positional.front();
+  return inv;
+}
+
+}  // namespace kuis::sim
