@@ -3,6 +3,7 @@
 // made at run time by iklanintersitial).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "ads/ad_settings.h"
@@ -25,6 +26,15 @@ class AdClips {
   // Makes a new iklan3 (which requests an interstitial) and adds it to the
   // stage at (8800, 8800), out of sight.
   void iklanintersitial();
+
+  // The iklan3s that listen for an interstitial not yet shown. An interstitial
+  // request the network never answers would listen for good, so at most
+  // kMaxWaitingInterstitials wait; a newer one makes the oldest give up.
+  static constexpr std::size_t kMaxWaitingInterstitials = 8;
+  std::size_t waitingInterstitials() const;
+
+  // The app's one AdService, which every iklan2 and iklan3 uses.
+  AdService& service();
 
  private:
   struct Impl;
