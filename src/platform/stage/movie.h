@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kuis {
+
+struct MovieIndex;  // lookup tables built once per movie (movie_index.h)
 
 // An axis-aligned rectangle; x, y is its top-left corner.
 struct Rect {
@@ -107,8 +110,8 @@ struct Placement {
   Rect bounds;                        // relative to the origin
   // Clips and buttons: the pictures shown in turn (one per frame; the first is
   // the first picture), and the named pictures the logic may hold the clip on.
-  std::vector<std::string> pictures;            // picture ids
-  std::map<std::string, std::string> named;     // picture name -> picture id
+  std::vector<std::string> pictures;         // picture ids
+  std::map<std::string, std::string> named;  // picture name -> picture id
   // Text fields.
   std::string text;
   TextStyle style;
@@ -130,8 +133,8 @@ struct Label {
 
 struct SoundAsset {
   std::string name;
-  std::string file;         // path relative to the movie file
-  double durationMs = 0;    // one pass, as the headless back end plays it
+  std::string file;       // path relative to the movie file
+  double durationMs = 0;  // one pass, as the headless back end plays it
 };
 
 // A class the logic makes at run time (iklan3) or that carries behaviour (iklan2).
@@ -139,10 +142,13 @@ struct RuntimeClass {
   std::string name;
   std::vector<std::string> pictures;
   Rect bounds;
+  // Depth of objects made at run time; unset puts them above every placement.
+  std::optional<int> depth;
 };
 
 struct Movie {
-  std::string source;  // where it was loaded from, for messages
+  std::string source;     // where it was loaded from, for messages
+  std::string directory;  // where the files it names (sounds, images) are resolved
   double width = 480, height = 800;
   double frameRate = 24;
   int frameCount = 1;
@@ -165,6 +171,11 @@ struct Movie {
   const RuntimeClass* findClass(const std::string& name) const;
   const Picture* findPicture(const std::string& id) const;
   double framePeriodMs() const { return 1000.0 / frameRate; }
+
+  // Per-frame and by-name lookup tables, built by the loader. Code that builds
+  // or edits a Movie by hand leaves it null (or resets it); the player then
+  // builds its own.
+  std::shared_ptr<const MovieIndex> index;
 };
 
 }  // namespace kuis

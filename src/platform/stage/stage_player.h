@@ -78,7 +78,9 @@ class StageObject {
 
   // The bounding box in stage coordinates, and the overlap test on it.
   Rect stageBounds() const;
-  bool overlaps(const StageObject& other) const { return stageBounds().intersects(other.stageBounds()); }
+  bool overlaps(const StageObject& other) const {
+    return stageBounds().intersects(other.stageBounds());
+  }
 
   // Touch handlers by identity; see handler_id.h.
   void addTouchHandler(TouchPhase phase, const HandlerId& id,
@@ -98,7 +100,9 @@ class StageObject {
   struct Handler {
     HandlerId id;
     std::function<void(const TouchEvent&)> fn;
+    bool removed = false;  // detached during a dispatch; erased after it
   };
+  void checkOnStage() const;
 
   StagePlayer* player_ = nullptr;
   const Placement* placement_ = nullptr;
@@ -113,8 +117,14 @@ class StageObject {
   const std::vector<std::string>* pictures_ = nullptr;
   const std::map<std::string, std::string>* named_ = nullptr;
   std::size_t pictureIndex_ = 0;  // for clips shown in turn
-  std::vector<Handler> handlers_[3];
+  const std::string* heldPictureId_ = nullptr;
+  // Boxed so that a handler attached during a dispatch cannot move the one running.
+  std::vector<std::unique_ptr<Handler>> handlers_[3];
   std::uint64_t serial_ = 0;  // unique per made object; never reused
+  int placementIndex_ = -1;   // index into Movie::placements, -1 for run-time objects
+  int dispatching_ = 0;       // touch dispatches in progress on this object
+  bool handlersToErase_ = false;
+  bool removed_ = false;      // off the stage; kept alive until the running callbacks end
   bool positionSet_ = false;  // the logic moved it: tweens of x, y stop applying
 };
 
@@ -129,9 +139,12 @@ class ObjectRef {
 
  private:
   friend class StagePlayer;
-  ObjectRef(const StagePlayer* player, std::uint64_t serial) : player_(player), serial_(serial) {}
+  ObjectRef(const StagePlayer* player, std::uint64_t serial, const std::string* name)
+      : player_(player), serial_(serial), name_(name) {}
+  StageObject* lookUp() const;
   const StagePlayer* player_ = nullptr;
   std::uint64_t serial_ = 0;
+  const std::string* name_ = nullptr;  // owned by the movie, for messages
 };
 
 // What the player did, for recorders and renderers. All optional.
@@ -198,7 +211,10 @@ class StagePlayer {
   // stays through every jump.
   StageObject& addObject(const std::string& className, double x, double y);
 
-  // Delivers a touch to the topmost visible object under the point.
+  // Delivers a touch to the topmost visible object under the point: highest
+  // depth, and among equal depths the one made last. Unnamed placements
+  // (decoration the logic cannot reach) take no touch. The object's handlers
+  // for the phase run in the order they were attached.
   void touch(TouchPhase phase, double x, double y);
   StageObject* hitTest(double x, double y);
 
@@ -214,8 +230,13 @@ class StagePlayer {
   friend class ObjectRef;
   struct Impl;
 
+  class CallbackScope;
+
   void arrive(int frame);
+  void jump(const Label& label, bool playAfter);
+  const Label& labelFor(std::string_view label, std::string_view section) const;
   void changed() { ++revision_; }
+  [[noreturn]] void fail(const std::string& what) const;
 
   std::shared_ptr<const Movie> movie_;
   std::unique_ptr<Impl> impl_;

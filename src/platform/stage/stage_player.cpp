@@ -1,0 +1,624 @@
+#include "platform/stage/stage_player.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/stage/movie_index.h"
+#include "platform/stage/tween.h"
+
+namespace kuis {
+
+namespace {
+
+const std::string kEmpty;
+
+std::string inQuotes(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+struct TickListener {
+  HandlerId id;
+  std::function<void()> fn;
+  bool removed = false;  // removed during a tick; erased after it
+};
+
+}  // namespace
+
+struct StagePlayer::Impl {
+  std::shared_ptr<const MovieIndex> index;
+  std::vector<std::function<void()>> actions;  // by frame number
+  int actionCount = 0;
+
+  // Live objects in drawing order: by depth, then by serial (made later is above).
+  std::vector<std::unique_ptr<StageObject>> objects;
+  std::vector<StageObject*> livePlaced;  // by placement index, null when not live
+  std::vector<StageObject*> animated;    // live objects with several pictures
+  std::vector<StageObject*> tweened;     // live placed objects with tweens
+  // Removed objects wait in the graveyard while callbacks run (a handler may
+  // belong to one), then go to the pool for reuse.
+  std::vector<std::unique_ptr<StageObject>> graveyard, pool;
+  std::vector<StageObject*> made;  // objects made by the running arrival
+  bool consistent = false;         // the live placements are exactly the frame's
+
+  std::vector<std::unique_ptr<TickListener>> listeners;
+  int tickDepth = 0;
+  bool listenersToErase = false;
+
+  std::map<std::string, std::function<void(StageObject&)>, std::less<>> behaviours;
+  std::vector<std::function<void()>> retiredActions;  // replaced while possibly running
+
+  std::uint64_t nextSerial = 1;
+  std::uint64_t arrivals = 0;
+  int callbackDepth = 0;
+  int runtimeDepth = 0;
+};
+
+// Marks a stretch where logic code runs; removed objects and replaced actions
+// are released only once the outermost stretch ends.
+class StagePlayer::CallbackScope {
+ public:
+  explicit CallbackScope(StagePlayer& player) : player_(player) { ++player_.impl_->callbackDepth; }
+  ~CallbackScope() {
+    Impl& m = *player_.impl_;
+    if (--m.callbackDepth > 0) return;
+    for (auto& object : m.graveyard) {
+      for (auto& list : object->handlers_) list.clear();
+      m.pool.push_back(std::move(object));
+    }
+    m.graveyard.clear();
+    m.retiredActions.clear();
+  }
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+
+ private:
+  StagePlayer& player_;
+};
+
+// ---------------------------------------------------------------------------
+// StageObject
+
+void StageObject::checkOnStage() const {
+  if (removed_) {
+    player_->fail("object " + inQuotes(name_) + " is no longer on the stage");
+  }
+}
+
+void StageObject::setVisible(bool visible) {
+  checkOnStage();
+  if (visible_ != visible) {
+    visible_ = visible;
+    player_->changed();
+  }
+  if (player_->observer_) player_->observer_->visibilitySet(*this);
+}
+
+void StageObject::setPosition(double x, double y) {
+  checkOnStage();
+  positionSet_ = true;
+  if (x_ != x || y_ != y) {
+    x_ = x;
+    y_ = y;
+    player_->changed();
+  }
+}
+
+void StageObject::setText(std::string text) {
+  checkOnStage();
+  if (text_ != text) {
+    text_ = std::move(text);
+    player_->changed();
+  }
+  if (player_->observer_) player_->observer_->textSet(*this);
+}
+
+void StageObject::showPicture(std::string_view pictureName) {
+  checkOnStage();
+  const std::map<std::string, std::string>::const_iterator it =
+      named_ ? named_->find(std::string(pictureName))
+             : std::map<std::string, std::string>::const_iterator{};
+  if (!named_ || it == named_->end()) {
+    player_->fail("object " + inQuotes(name_) + " has no picture " + inQuotes(pictureName));
+  }
+  if (heldPictureId_ != &it->second) {
+    heldPicture_ = it->first;
+    heldPictureId_ = &it->second;
+    player_->changed();
+  }
+  if (player_->observer_) player_->observer_->pictureSet(*this);
+}
+
+const std::string& StageObject::currentPictureId() const {
+  if (heldPictureId_) return *heldPictureId_;
+  if (pictures_ && pictureIndex_ < pictures_->size()) return (*pictures_)[pictureIndex_];
+  return kEmpty;
+}
+
+Rect StageObject::stageBounds() const {
+  return Rect{x_ + bounds_.x * scale_, y_ + bounds_.y * scale_, bounds_.w * scale_,
+              bounds_.h * scale_};
+}
+
+void StageObject::addTouchHandler(TouchPhase phase, const HandlerId& id,
+                                  std::function<void(const TouchEvent&)> handler) {
+  auto& list = handlers_[static_cast<int>(phase)];
+  for (const auto& h : list) {
+    if (!h->removed && h->id == id) return;
+  }
+  auto entry = std::make_unique<Handler>();
+  entry->id = id;
+  entry->fn = std::move(handler);
+  list.push_back(std::move(entry));
+}
+
+void StageObject::removeTouchHandler(TouchPhase phase, const HandlerId& id) {
+  auto& list = handlers_[static_cast<int>(phase)];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)->removed || (*it)->id != id) continue;
+    if (dispatching_ > 0) {
+      // The dispatch may be running this very handler: erase it afterwards.
+      (*it)->removed = true;
+      handlersToErase_ = true;
+    } else {
+      list.erase(it);
+    }
+    return;
+  }
+}
+
+bool StageObject::hasTouchHandler(TouchPhase phase, const HandlerId& id) const {
+  for (const auto& h : handlers_[static_cast<int>(phase)]) {
+    if (!h->removed && h->id == id) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// ObjectRef
+
+StageObject* ObjectRef::lookUp() const {
+  if (!player_) return nullptr;
+  for (const auto& object : player_->impl_->objects) {
+    if (object->serial() == serial_) return object.get();
+  }
+  return nullptr;
+}
+
+bool ObjectRef::valid() const {
+  return lookUp() != nullptr;
+}
+
+StageObject& ObjectRef::get() const {
+  StageObject* object = lookUp();
+  if (!object) {
+    if (!player_) throw StageError("empty object reference");
+    player_->fail("object " + inQuotes(name_ ? *name_ : kEmpty) + " is no longer on the stage");
+  }
+  return *object;
+}
+
+// ---------------------------------------------------------------------------
+// StagePlayer
+
+StagePlayer::StagePlayer(std::shared_ptr<const Movie> movie)
+    : movie_(std::move(movie)), impl_(std::make_unique<Impl>()) {
+  if (!movie_) throw StageError("the stage player needs a movie");
+  Impl& m = *impl_;
+  m.index = movie_->index ? movie_->index : buildMovieIndex(*movie_);
+  m.actions.resize(static_cast<std::size_t>(m.index->frameCount) + 1);
+  m.livePlaced.assign(movie_->placements.size(), nullptr);
+  m.runtimeDepth = m.index->maxPlacementDepth + 1;
+}
+
+StagePlayer::~StagePlayer() = default;
+
+void StagePlayer::fail(const std::string& what) const {
+  throw StageError(what + " (frame " + std::to_string(frame_) + ")");
+}
+
+void StagePlayer::setFrameAction(int frame, std::function<void()> action) {
+  Impl& m = *impl_;
+  if (frame < 1 || frame > m.index->frameCount) {
+    fail("no frame " + std::to_string(frame) + " for an action (the movie has " +
+         std::to_string(m.index->frameCount) + ")");
+  }
+  auto& slot = m.actions[static_cast<std::size_t>(frame)];
+  if (slot) {
+    --m.actionCount;
+    // The action being replaced may be the one running now.
+    if (m.callbackDepth > 0) m.retiredActions.push_back(std::move(slot));
+  }
+  slot = std::move(action);
+  if (slot) ++m.actionCount;
+}
+
+bool StagePlayer::hasFrameAction(int frame) const {
+  const Impl& m = *impl_;
+  return frame >= 1 && frame <= m.index->frameCount &&
+         static_cast<bool>(m.actions[static_cast<std::size_t>(frame)]);
+}
+
+int StagePlayer::frameActionCount() const {
+  return impl_->actionCount;
+}
+
+void StagePlayer::start() {
+  playing_ = true;
+  arrive(1);
+}
+
+const std::string& StagePlayer::currentSection() const {
+  const Impl& m = *impl_;
+  if (frame_ < 1 || frame_ > m.index->frameCount) return kEmpty;
+  const int s = m.index->sectionOfFrame[static_cast<std::size_t>(frame_)];
+  return s < 0 ? kEmpty : movie_->sections[static_cast<std::size_t>(s)].name;
+}
+
+void StagePlayer::stop() {
+  playing_ = false;
+}
+void StagePlayer::play() {
+  playing_ = true;
+}
+
+const Label& StagePlayer::labelFor(std::string_view label, std::string_view section) const {
+  if (!section.empty() && !impl_->index->sectionByName.count(section)) {
+    fail("no section " + inQuotes(section) + " for label " + inQuotes(label));
+  }
+  const Label* found = impl_->index->findLabel(*movie_, label, section);
+  if (!found) {
+    fail("no label " + inQuotes(label) +
+         (section.empty() ? std::string(" outside the sections")
+                          : " in section " + inQuotes(section)));
+  }
+  return *found;
+}
+
+void StagePlayer::jump(const Label& label, bool playAfter) {
+  playing_ = playAfter;
+  arrive(label.frame);
+}
+
+void StagePlayer::gotoAndPlay(std::string_view label) {
+  jump(labelFor(label, currentSection()), true);
+}
+void StagePlayer::gotoAndPlay(std::string_view label, std::string_view section) {
+  jump(labelFor(label, section), true);
+}
+void StagePlayer::gotoAndStop(std::string_view label) {
+  jump(labelFor(label, currentSection()), false);
+}
+void StagePlayer::gotoAndStop(std::string_view label, std::string_view section) {
+  jump(labelFor(label, section), false);
+}
+
+void StagePlayer::gotoFrame(int frame, bool playAfter) {
+  if (frame < 1 || frame > impl_->index->frameCount) {
+    fail("no frame " + std::to_string(frame) + " (the movie has " +
+         std::to_string(impl_->index->frameCount) + ")");
+  }
+  playing_ = playAfter;
+  arrive(frame);
+}
+
+void StagePlayer::arrive(int frame) {
+  Impl& m = *impl_;
+  const MovieIndex& index = *m.index;
+  const int from = frame_;
+  const bool playOn = started_ && m.consistent && frame == from + 1;
+  const bool sameFrame = started_ && m.consistent && frame == from;
+  frame_ = frame;
+  started_ = true;
+  const std::uint64_t arrival = ++m.arrivals;
+  m.consistent = false;
+
+  // Leave the runs that exclude the frame. Playing on, only the runs that
+  // ended on the previous frame can; after a jump, any can.
+  bool removedAny = false;
+  auto remove = [&](StageObject* object) {
+    object->removed_ = true;
+    m.livePlaced[static_cast<std::size_t>(object->placementIndex_)] = nullptr;
+    removedAny = true;
+  };
+  if (playOn) {
+    for (const int* p = index.ends.begin(from); p != index.ends.end(from); ++p) {
+      if (StageObject* object = m.livePlaced[static_cast<std::size_t>(*p)]) remove(object);
+    }
+  } else if (!sameFrame) {
+    for (const auto& object : m.objects) {
+      if (object->placement_ && !object->removed_ &&
+          (frame < object->placement_->firstFrame || frame > object->placement_->lastFrame)) {
+        remove(object.get());
+      }
+    }
+  }
+  if (removedAny) {
+    auto& bin = m.callbackDepth > 0 ? m.graveyard : m.pool;
+    auto keep = std::stable_partition(m.objects.begin(), m.objects.end(),
+                                      [](const auto& object) { return !object->removed_; });
+    for (auto it = keep; it != m.objects.end(); ++it) {
+      if (m.callbackDepth == 0) {
+        for (auto& list : (*it)->handlers_) list.clear();
+      }
+      bin.push_back(std::move(*it));
+    }
+    m.objects.erase(keep, m.objects.end());
+    auto gone = [](StageObject* object) { return object->removed_; };
+    std::erase_if(m.animated, gone);
+    std::erase_if(m.tweened, gone);
+  }
+
+  // Make the frame's placements that are not live, in the artwork's state.
+  m.made.clear();
+  if (!sameFrame) {
+    const FrameLists& candidates = playOn ? index.starts : index.covers;
+    for (const int* p = candidates.begin(frame); p != candidates.end(frame); ++p) {
+      if (m.livePlaced[static_cast<std::size_t>(*p)]) continue;
+      const Placement& placement = movie_->placements[static_cast<std::size_t>(*p)];
+      std::unique_ptr<StageObject> object;
+      if (!m.pool.empty()) {
+        object = std::move(m.pool.back());
+        m.pool.pop_back();
+      } else {
+        object = std::make_unique<StageObject>();
+      }
+      StageObject& o = *object;
+      o.player_ = this;
+      o.placement_ = &placement;
+      o.placementIndex_ = *p;
+      o.name_ = placement.name;
+      o.className_ = placement.className;
+      o.kind_ = placement.kind;
+      o.visible_ = true;
+      o.x_ = placement.x;
+      o.y_ = placement.y;
+      o.scale_ = 1;
+      o.rotation_ = 0;
+      o.alpha_ = 1;
+      o.bounds_ = placement.bounds;
+      o.depth_ = placement.depth;
+      o.text_ = placement.text;
+      o.heldPicture_.clear();
+      o.heldPictureId_ = nullptr;
+      o.pictures_ = &placement.pictures;
+      o.named_ = &placement.named;
+      o.pictureIndex_ = 0;
+      o.serial_ = m.nextSerial++;
+      o.dispatching_ = 0;
+      o.handlersToErase_ = false;
+      o.removed_ = false;
+      o.positionSet_ = false;
+      m.livePlaced[static_cast<std::size_t>(*p)] = &o;
+      if (placement.pictures.size() > 1) m.animated.push_back(&o);
+      if (!placement.tweens.empty()) m.tweened.push_back(&o);
+      m.made.push_back(&o);
+      auto at =
+          std::upper_bound(m.objects.begin(), m.objects.end(), o.depth_,
+                           [](int depth, const auto& other) { return depth < other->depth_; });
+      m.objects.insert(at, std::move(object));
+    }
+  }
+  m.consistent = true;
+
+  for (StageObject* object : m.tweened) {
+    const Look look = tweenedLook(*object->placement_, frame);
+    if (!object->positionSet_) {
+      object->x_ = look.x;
+      object->y_ = look.y;
+    }
+    object->scale_ = look.scale;
+    object->rotation_ = look.rotation;
+    object->alpha_ = look.alpha;
+  }
+  changed();
+
+  // Then the logic: class behaviour of the new objects, the observer, the
+  // frame's action. A nested arrival (a jump from one of them) supersedes
+  // the rest of this one.
+  CallbackScope scope(*this);
+  if (!m.behaviours.empty()) {
+    for (std::size_t i = 0; i < m.made.size(); ++i) {
+      StageObject* object = m.made[i];
+      if (object->className_.empty()) continue;
+      auto behaviour = m.behaviours.find(object->className_);
+      if (behaviour == m.behaviours.end()) continue;
+      behaviour->second(*object);
+      if (m.arrivals != arrival) return;
+    }
+  }
+  if (observer_) {
+    observer_->arrived(frame);
+    if (m.arrivals != arrival) return;
+  }
+  if (const auto& action = m.actions[static_cast<std::size_t>(frame)]) action();
+}
+
+void StagePlayer::advanceFrame() {
+  if (!started_) return;
+  Impl& m = *impl_;
+  const std::uint64_t firstNew = m.nextSerial;
+  if (playing_ && frame_ < m.index->frameCount) arrive(frame_ + 1);
+
+  // Clips not held on a picture show their next one; those made just now
+  // show their first.
+  for (StageObject* object : m.animated) {
+    if (object->heldPictureId_ || object->serial_ >= firstNew) continue;
+    object->pictureIndex_ = (object->pictureIndex_ + 1) % object->pictures_->size();
+    changed();
+  }
+
+  if (m.listeners.empty()) return;
+  CallbackScope scope(*this);
+  // Listeners added during the tick wait for the next one.
+  const std::size_t count = m.listeners.size();
+  ++m.tickDepth;
+  struct Leave {
+    Impl& m;
+    ~Leave() {
+      if (--m.tickDepth == 0 && m.listenersToErase) {
+        std::erase_if(m.listeners, [](const auto& l) { return l->removed; });
+        m.listenersToErase = false;
+      }
+    }
+  } leave{m};
+  for (std::size_t i = 0; i < count; ++i) {
+    TickListener* listener = m.listeners[i].get();
+    if (!listener->removed) listener->fn();
+  }
+}
+
+void StagePlayer::addFrameTickListener(const HandlerId& id, std::function<void()> listener) {
+  Impl& m = *impl_;
+  for (const auto& l : m.listeners) {
+    if (!l->removed && l->id == id) return;
+  }
+  auto entry = std::make_unique<TickListener>();
+  entry->id = id;
+  entry->fn = std::move(listener);
+  m.listeners.push_back(std::move(entry));
+}
+
+void StagePlayer::removeFrameTickListener(const HandlerId& id) {
+  Impl& m = *impl_;
+  for (auto it = m.listeners.begin(); it != m.listeners.end(); ++it) {
+    if ((*it)->removed || (*it)->id != id) continue;
+    if (m.tickDepth > 0) {
+      (*it)->removed = true;
+      m.listenersToErase = true;
+    } else {
+      m.listeners.erase(it);
+    }
+    return;
+  }
+}
+
+StageObject* StagePlayer::find(std::string_view name) {
+  Impl& m = *impl_;
+  auto named = m.index->placementsByName.find(name);
+  if (named != m.index->placementsByName.end()) {
+    for (int p : named->second) {
+      if (StageObject* object = m.livePlaced[static_cast<std::size_t>(p)]) return object;
+    }
+  }
+  for (const auto& object : m.objects) {
+    if (!object->placement_ && object->name_ == name) return object.get();
+  }
+  return nullptr;
+}
+
+StageObject& StagePlayer::object(std::string_view name) {
+  StageObject* found = find(name);
+  if (!found) fail("no object " + inQuotes(name) + " on the stage");
+  return *found;
+}
+
+ObjectRef StagePlayer::ref(const StageObject& object) const {
+  return ObjectRef(this, object.serial_, &object.name_);
+}
+
+void StagePlayer::setClassBehaviour(const std::string& className,
+                                    std::function<void(StageObject&)> onMade) {
+  if (onMade) {
+    impl_->behaviours[className] = std::move(onMade);
+  } else {
+    impl_->behaviours.erase(className);
+  }
+}
+
+StageObject& StagePlayer::addObject(const std::string& className, double x, double y) {
+  Impl& m = *impl_;
+  auto known = m.index->classByName.find(className);
+  if (known == m.index->classByName.end())
+    fail("no class " + inQuotes(className) + " in the movie");
+  const RuntimeClass& cls = movie_->classes[static_cast<std::size_t>(known->second)];
+  std::unique_ptr<StageObject> object;
+  if (!m.pool.empty()) {
+    object = std::move(m.pool.back());
+    m.pool.pop_back();
+  } else {
+    object = std::make_unique<StageObject>();
+  }
+  StageObject& o = *object;
+  o.player_ = this;
+  o.placement_ = nullptr;
+  o.placementIndex_ = -1;
+  o.name_ = cls.name;
+  o.className_ = cls.name;
+  o.kind_ = ObjectKind::Clip;
+  o.visible_ = true;
+  o.x_ = x;
+  o.y_ = y;
+  o.scale_ = 1;
+  o.rotation_ = 0;
+  o.alpha_ = 1;
+  o.bounds_ = cls.bounds;
+  o.depth_ = cls.depth.value_or(m.runtimeDepth);
+  o.text_.clear();
+  o.heldPicture_.clear();
+  o.heldPictureId_ = nullptr;
+  o.pictures_ = &cls.pictures;
+  o.named_ = nullptr;
+  o.pictureIndex_ = 0;
+  o.serial_ = m.nextSerial++;
+  o.dispatching_ = 0;
+  o.handlersToErase_ = false;
+  o.removed_ = false;
+  o.positionSet_ = true;
+  if (cls.pictures.size() > 1) m.animated.push_back(&o);
+  auto at = std::upper_bound(m.objects.begin(), m.objects.end(), o.depth_,
+                             [](int depth, const auto& other) { return depth < other->depth_; });
+  m.objects.insert(at, std::move(object));
+  changed();
+  auto behaviour = m.behaviours.find(className);
+  if (behaviour != m.behaviours.end()) {
+    CallbackScope scope(*this);
+    behaviour->second(o);
+  }
+  return o;
+}
+
+StageObject* StagePlayer::hitTest(double x, double y) {
+  Impl& m = *impl_;
+  for (auto it = m.objects.rbegin(); it != m.objects.rend(); ++it) {
+    StageObject& o = **it;
+    if (!o.visible_ || (o.placement_ && o.name_.empty())) continue;
+    if (o.stageBounds().contains(x, y)) return &o;
+  }
+  return nullptr;
+}
+
+void StagePlayer::touch(TouchPhase phase, double x, double y) {
+  StageObject* target = hitTest(x, y);
+  if (!target) return;
+  StageObject& o = *target;
+  const TouchEvent event{phase, x, y};
+  auto& list = o.handlers_[static_cast<int>(phase)];
+  if (list.empty()) return;
+
+  CallbackScope scope(*this);  // keeps o alive should a handler's jump remove it
+  ++o.dispatching_;
+  struct Leave {
+    StageObject& o;
+    std::vector<std::unique_ptr<StageObject::Handler>>& list;
+    ~Leave() {
+      if (--o.dispatching_ == 0 && o.handlersToErase_) {
+        std::erase_if(list, [](const auto& h) { return h->removed; });
+        o.handlersToErase_ = false;
+      }
+    }
+  } leave{o, list};
+  // Handlers attached during the dispatch wait for the next event.
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count && !o.removed_; ++i) {
+    StageObject::Handler* handler = list[i].get();
+    if (!handler->removed) handler->fn(event);
+  }
+}
+
+void StagePlayer::forEachVisible(const std::function<void(const StageObject&)>& visit) const {
+  for (const auto& object : impl_->objects) {
+    if (object->visible_) visit(*object);
+  }
+}
+
+}  // namespace kuis
