@@ -21,6 +21,9 @@ class QuizStage {
 
   // The running score `skor`, for tools and tests.
   double score() const;
+  // The question open now (1 to 81), or 0 while none is: before a game, in a
+  // transition, at game over and on the menu. For tools and tests.
+  int openQuestionNumber() const;
 
  private:
   struct State;
