@@ -1,0 +1,216 @@
+#include "sim/bot.h"
+
+#include <cmath>
+#include <iomanip>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "app/quiz_stage.h"
+#include "content/question_catalogue.h"
+#include "platform/headless/headless_backend.h"
+#include "sim/ball_drag.h"
+#include "sim/temp_directory.h"
+
+namespace kuis::sim {
+
+void BotSummary::add(const GameRecord& game) {
+  ++games;
+  totalScore += game.score;
+  if (game.score > maxScore) maxScore = game.score;
+  totalQuestions += game.questions;
+  ++endings[static_cast<int>(game.ending)];
+}
+
+namespace {
+
+constexpr int kMenuFrame = 76;
+// Longer than any intro or answer transition of a sane movie.
+constexpr double kPatienceMs = 120000;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error("bot: " + what);
+}
+
+}  // namespace
+
+struct Bot::Impl {
+  Impl(std::shared_ptr<const Movie> movieIn, const BotSettings& settingsIn,
+       const std::filesystem::path& storageDir)
+      : settings(settingsIn),
+        backend(std::move(movieIn), options(settingsIn, storageDir)),
+        stage(backend.stage()),
+        game(backend.platform()),
+        player(settingsIn.seed),
+        reaction(std::log(settingsIn.reactionMs), settingsIn.reactionSpread) {
+    backend.launch();
+    if (!backend.advanceUntil([this] { return stage.currentFrame() == kMenuFrame; }, kPatienceMs)) {
+      fail("the main menu did not come after launch");
+    }
+  }
+
+  static HeadlessOptions options(const BotSettings& settings,
+                                 const std::filesystem::path& storageDir) {
+    HeadlessOptions o;
+    o.storageDir = storageDir;
+    o.seed = settings.seed;
+    o.record = false;
+    o.syncStorage = false;  // durability is no concern of a simulation
+    return o;
+  }
+
+  void press(const char* name) {
+    StageObject* object = stage.find(name);
+    if (object == nullptr) {
+      fail(std::string(name) + " is not on stage at frame " + std::to_string(stage.currentFrame()));
+    }
+    const Point p = centreOf(*object);
+    backend.touch(TouchPhase::Begin, p.x, p.y);
+  }
+
+  // The drag for question n onto one target, planned once per ball position.
+  const BallDrag& dragFor(int n, bool toYes) {
+    CachedDrag& cached = drags[n][toYes ? 1 : 0];
+    const StageObject* ball = stage.find("bola");
+    if (ball == nullptr) fail("bola is not on stage at question " + std::to_string(n));
+    if (!cached.drag || cached.ballX != ball->x() || cached.ballY != ball->y()) {
+      std::string whyNot;
+      cached.drag = planBallDrag(stage, toYes, settings.stepUnits, whyNot);
+      if (!cached.drag) fail("question " + std::to_string(n) + ": " + whyNot);
+      cached.ballX = ball->x();
+      cached.ballY = ball->y();
+    }
+    return *cached.drag;
+  }
+
+  // Drags the ball and lifts the finger where the drag ended.
+  void drag(const BallDrag& d) {
+    backend.touch(TouchPhase::Begin, d.press.x, d.press.y);
+    Point last = d.press;
+    for (const Point& p : d.moves) {
+      backend.touch(TouchPhase::Move, p.x, p.y);
+      last = p;
+    }
+    backend.touch(TouchPhase::End, last.x, last.y);
+  }
+
+  bool gameOverShown() {
+    const StageObject* panel = stage.find("mc_gameover");
+    return panel != nullptr && panel->visible();
+  }
+
+  GameRecord playGame(BotSummary& summary) {
+    if (stage.currentFrame() != kMenuFrame) fail("a game must start on the main menu");
+    press("btn_play");
+    GameRecord record;
+    long rightAnswers = 0;
+    while (true) {
+      const int frame = stage.currentFrame();
+      const int n = questionAtFrame(frame);
+      if (n == 0)
+        fail("no question opened (the playhead is on frame " + std::to_string(frame) + ")");
+      ++summary.shown[n];
+      ++record.questions;
+      if (questionLog != nullptr) questionLog->push_back(n);
+
+      if (rightAnswers >= settings.maxQuestions) {
+        record.score = game.score();
+        record.ending = GameEnding::Menu;
+        press(menuButtons[n].c_str());
+        break;
+      }
+      // The player thinks; the countdown may run out meanwhile.
+      openFrame = frame;
+      if (backend.advanceUntil([this] { return stage.currentFrame() != openFrame; },
+                               reaction(player))) {
+        record.score = game.score();
+        record.ending = GameEnding::TimeOut;
+        press("btn_menuakhir");
+        break;
+      }
+      const bool right = chance(player) < settings.accuracy;
+      const bool yesIsRight = questionCatalogue().record(n)->correctSide == CorrectSide::Yes;
+      drag(dragFor(n, yesIsRight == right));
+      if (!right) {
+        if (!gameOverShown())
+          fail("a wrong answer at question " + std::to_string(n) + " did not end the game");
+        record.score = game.score();
+        record.ending = GameEnding::Wrong;
+        press("btn_menuakhir");
+        break;
+      }
+      if (stage.currentFrame() == frame || gameOverShown()) {
+        fail("a right answer at question " + std::to_string(n) + " did not land");
+      }
+      ++rightAnswers;
+      if (!backend.advanceUntil([this] { return questionAtFrame(stage.currentFrame()) != 0; },
+                                kPatienceMs)) {
+        fail("no question followed question " + std::to_string(n));
+      }
+    }
+    if (stage.currentFrame() != kMenuFrame) fail("the game did not end on the main menu");
+    summary.add(record);
+    return record;
+  }
+
+  struct CachedDrag {
+    std::optional<BallDrag> drag;
+    double ballX = 0, ballY = 0;
+  };
+
+  BotSettings settings;
+  HeadlessBackend backend;
+  StagePlayer& stage;
+  QuizStage game;
+  std::mt19937_64 player;
+  std::lognormal_distribution<double> reaction;
+  std::uniform_real_distribution<double> chance{0.0, 1.0};
+  std::array<std::array<CachedDrag, 2>, kQuestionCount + 1> drags;
+  std::array<std::string, kQuestionCount + 1> menuButtons = [] {
+    std::array<std::string, kQuestionCount + 1> names;
+    for (int n = 1; n <= kQuestionCount; ++n) names[n] = "btn_menu" + std::to_string(n) + "a";
+    return names;
+  }();
+  std::vector<int>* questionLog = nullptr;
+  int openFrame = 0;
+};
+
+Bot::Bot(std::shared_ptr<const Movie> movie, const BotSettings& settings,
+         const std::filesystem::path& storageDir)
+    : impl_(std::make_unique<Impl>(std::move(movie), settings, storageDir)) {}
+
+Bot::~Bot() = default;
+
+GameRecord Bot::playGame(BotSummary& summary) {
+  return impl_->playGame(summary);
+}
+
+void Bot::setQuestionLog(std::vector<int>* log) {
+  impl_->questionLog = log;
+}
+
+BotSummary playBotGames(std::shared_ptr<const Movie> movie, const BotSettings& settings) {
+  TempDirectory storage("kuis-bot-");
+  Bot bot(std::move(movie), settings, storage.path());
+  BotSummary summary;
+  for (long i = 0; i < settings.games; ++i) bot.playGame(summary);
+  return summary;
+}
+
+void writeBotSummary(const BotSummary& summary, std::ostream& out) {
+  const auto flags = out.flags();
+  const auto precision = out.precision();
+  out << std::fixed << std::setprecision(3);
+  out << "games " << summary.games << '\n';
+  out << "score mean " << summary.meanScore() << " max " << std::setprecision(0) << summary.maxScore
+      << std::setprecision(3) << '\n';
+  out << "questions per game " << summary.meanQuestions() << '\n';
+  out << "ended wrong " << summary.endings[0] << " timeout " << summary.endings[1] << " menu "
+      << summary.endings[2] << '\n';
+  for (int n = 1; n <= kQuestionCount; ++n) out << "shown " << n << ' ' << summary.shown[n] << '\n';
+  out.flags(flags);
+  out.precision(precision);
+}
+
+}  // namespace kuis::sim

@@ -1,0 +1,284 @@
+#include "sim/scenario_runner.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/quiz_stage.h"
+#include "content/question_catalogue.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/number_text.h"
+#include "sim/ball_drag.h"
+#include "sim/question_frames.h"
+
+namespace kuis::sim {
+namespace {
+
+constexpr const char* kBestScoreFile = "hasil.txt";
+constexpr double kStepUnits = 4;  // the longest finger step of drag and answer
+
+// A failed step of the scenario; the runner adds the line.
+struct StepError {
+  std::string message;
+};
+
+// Notes arrivals at one frame, for `until`.
+class ArrivalWatch final : public StageObserver {
+ public:
+  void watch(int frame) {
+    frame_ = frame;
+    arrived_ = false;
+  }
+  bool arrived() const { return arrived_; }
+  void arrived(int frame) override {
+    if (frame == frame_) arrived_ = true;
+  }
+
+ private:
+  int frame_ = 0;
+  bool arrived_ = false;
+};
+
+HeadlessOptions::Ads adsOption(AdsCommand::Mode mode) {
+  switch (mode) {
+    case AdsCommand::Mode::Ready:
+      return HeadlessOptions::Ads::Ready;
+    case AdsCommand::Mode::Never:
+      return HeadlessOptions::Ads::Never;
+    case AdsCommand::Mode::Failing:
+      return HeadlessOptions::Ads::Failing;
+    case AdsCommand::Mode::Unsupported:
+      break;
+  }
+  return HeadlessOptions::Ads::Unsupported;
+}
+
+class Runner {
+ public:
+  Runner(const ScenarioRun& run, std::ostream& out) : run_(run), out_(out) {
+    options_.storageDir = run.storageDir;
+  }
+
+  // Runs one command; false once the app has ended.
+  bool step(const Command& command) {
+    if (!isSetupCommand(command) && !std::holds_alternative<DrawCommand>(command) && !backend_) {
+      launch();
+    }
+    std::visit([this](const auto& c) { run(c); }, command);
+    if (backend_) backend_->transcript().clear();  // already written to out
+    return !(backend_ && backend_->exited());
+  }
+
+ private:
+  // Setup.
+  void run(const FileCommand& c) { file_ = c; }
+  void run(const SeedCommand& c) { options_.seed = c.seed; }
+  void run(const LoadingCommand& c) {
+    options_.loadTotal = c.total;
+    options_.loadStep = c.step;
+  }
+  void run(const AdsCommand& c) {
+    options_.ads = adsOption(c.mode);
+    options_.adReadyMs = c.readyMs;
+  }
+  void run(const DrawCommand& c) {
+    if (backend_) {
+      backend_->queueDraws(c.draws);
+    } else {
+      pendingDraws_.insert(pendingDraws_.end(), c.draws.begin(), c.draws.end());
+    }
+  }
+
+  void launch() {
+    const std::filesystem::path file = run_.storageDir / kBestScoreFile;
+    if (file_ && file_->bytes) {
+      std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+      stream << *file_->bytes;
+      if (!stream.flush()) throw StepError{"cannot write " + file.string()};
+    } else if (file_) {
+      std::error_code error;
+      std::filesystem::remove(file, error);
+      if (error) throw StepError{"cannot remove " + file.string() + ": " + error.message()};
+    }
+    backend_ = std::make_unique<HeadlessBackend>(run_.movie, options_);
+    backend_->transcript().setSink(&out_);
+    backend_->setStageObserver(&arrivals_);
+    if (!pendingDraws_.empty()) backend_->queueDraws(pendingDraws_);
+    game_ = std::make_unique<QuizStage>(backend_->platform());
+    backend_->launch();
+  }
+
+  // Time.
+  void run(const WaitCommand& c) { backend_->advanceBy(c.ms); }
+  void run(const UntilCommand& c) {
+    const Label* label = findLabel(c.label);
+    if (label == nullptr) throw StepError{"until: the movie has no label \"" + c.label + "\""};
+    StagePlayer& stage = backend_->stage();
+    if (stage.currentFrame() == label->frame) return;
+    arrivals_.watch(label->frame);
+    const bool arrived = backend_->advanceUntil([this] { return arrivals_.arrived(); }, c.maxMs);
+    if (!arrived && !backend_->exited()) {
+      throw StepError{"until " + c.label + ": the playhead did not arrive at frame " +
+                      std::to_string(label->frame) + " within " + numberText(c.maxMs) +
+                      " ms (it is on frame " + std::to_string(stage.currentFrame()) + ")"};
+    }
+  }
+
+  const Label* findLabel(const std::string& name) const {
+    for (const Label& label : run_.movie->labels) {
+      if (label.name == name) return &label;
+    }
+    return nullptr;
+  }
+
+  // Input.
+  Point resolve(const Where& where) {
+    if (where.isPoint()) return {where.x, where.y};
+    StageObject* object = backend_->stage().find(where.name);
+    if (object == nullptr) {
+      throw StepError{"no object \"" + where.name + "\" on stage (frame " +
+                      std::to_string(backend_->stage().currentFrame()) + ")"};
+    }
+    return centreOf(*object);
+  }
+  void touchAt(TouchPhase phase, Point p) {
+    backend_->touch(phase, p.x, p.y);
+    lastTouch_ = p;
+  }
+  void run(const TouchCommand& c) {
+    const Point p = resolve(c.where);
+    touchAt(c.phase == TouchCommand::Phase::Down   ? TouchPhase::Begin
+            : c.phase == TouchCommand::Phase::Move ? TouchPhase::Move
+                                                   : TouchPhase::End,
+            p);
+  }
+  void run(const DragCommand& c) {
+    // Every WHERE is resolved before the first move, so that a bad one moves nothing.
+    std::vector<Point> through;
+    for (const Where& where : c.through) through.push_back(resolve(where));
+    Point at = lastTouch_.value_or(through.front());
+    std::vector<Point> moves;
+    if (!lastTouch_) moves.push_back(at);
+    for (const Point& p : through) {
+      appendSteps(moves, at, p, kStepUnits);
+      at = p;
+    }
+    moveAlong(moves);
+  }
+  void moveAlong(const std::vector<Point>& moves) {
+    for (const Point& p : moves) {
+      if (backend_->exited()) return;
+      touchAt(TouchPhase::Move, p);
+    }
+  }
+  void run(const AnswerCommand& c) {
+    bool toYes = c.choice == AnswerCommand::Choice::Yes;
+    if (c.choice == AnswerCommand::Choice::Right || c.choice == AnswerCommand::Choice::Wrong) {
+      const int frame = backend_->stage().currentFrame();
+      const int question = questionAtFrame(frame);
+      if (question == 0) {
+        throw StepError{"answer: no question is open (the playhead is on frame " +
+                        std::to_string(frame) + ")"};
+      }
+      const bool yesIsRight = questionCatalogue().record(question)->correctSide == CorrectSide::Yes;
+      toYes = yesIsRight == (c.choice == AnswerCommand::Choice::Right);
+    }
+    std::string whyNot;
+    const std::optional<BallDrag> drag = planBallDrag(backend_->stage(), toYes, kStepUnits, whyNot);
+    if (!drag) throw StepError{"answer: " + whyNot};
+    touchAt(TouchPhase::Begin, drag->press);
+    moveAlong(drag->moves);
+  }
+  void run(const KeyCommand& c) { backend_->keyDown(c.keyCode); }
+
+  // Observations.
+  void run(const PrintCommand& c) {
+    StagePlayer& stage = backend_->stage();
+    std::string body = "print ";
+    using What = PrintCommand::What;
+    if (c.what == What::Frame) {
+      const Label* label = run_.movie->labelAt(stage.currentFrame());
+      body += "frame " + std::to_string(stage.currentFrame()) + ' ' +
+              (label != nullptr ? label->name : std::string("-"));
+    } else if (c.what == What::File) {
+      body += "file " + readBestScoreFile();
+    } else if (c.what == What::Score) {
+      body += "score " + numberText(game_->score());
+    } else if (c.what == What::Sounds) {
+      body += "sounds " + std::to_string(backend_->soundsPlaying());
+    } else {
+      body += describeObject(c.what, c.name, stage.find(c.name));
+    }
+    backend_->transcript().add(backend_->now(), body);
+  }
+
+  static std::string describeObject(PrintCommand::What what, const std::string& name,
+                                    const StageObject* object) {
+    using What = PrintCommand::What;
+    static const char* const words[] = {"frame",  "text", "visible", "picture", "pos",
+                                        "bounds", "file", "score",   "sounds"};
+    std::string body = std::string(words[static_cast<int>(what)]) + ' ' + name + ' ';
+    if (object == nullptr) return body + "absent";
+    switch (what) {
+      case What::Text:
+        return body + quoteText(object->text());
+      case What::Visible:
+        return body + (object->visible() ? "true" : "false");
+      case What::Picture:
+        return body + (object->heldPicture().empty() ? "first" : object->heldPicture());
+      case What::Pos:
+        return body + numberText(object->x()) + ' ' + numberText(object->y());
+      case What::Bounds: {
+        const Rect box = object->stageBounds();
+        return body + numberText(box.x) + ' ' + numberText(box.y) + ' ' + numberText(box.w) + ' ' +
+               numberText(box.h);
+      }
+      default:
+        return body;
+    }
+  }
+
+  std::string readBestScoreFile() const {
+    std::ifstream stream(run_.storageDir / kBestScoreFile, std::ios::binary);
+    if (!stream) return "none";
+    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    return quoteText(bytes);
+  }
+
+  const ScenarioRun& run_;
+  std::ostream& out_;
+  HeadlessOptions options_;
+  std::optional<FileCommand> file_;
+  std::vector<double> pendingDraws_;
+  ArrivalWatch arrivals_;
+  // The game holds references into the back end, so it goes first.
+  std::unique_ptr<HeadlessBackend> backend_;
+  std::unique_ptr<QuizStage> game_;
+  std::optional<Point> lastTouch_;
+};
+
+}  // namespace
+
+int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& out,
+                std::ostream& err) {
+  Runner runner(run, out);
+  for (const ScenarioLine& line : scenario.lines) {
+    const auto fail = [&](const std::string& message) {
+      out.flush();
+      err << "kuis-sim: " << run.scenarioName << ':' << line.line << ": " << message << '\n';
+      return 1;
+    };
+    try {
+      if (!runner.step(line.command)) break;
+    } catch (const StepError& e) {
+      return fail(e.message);
+    } catch (const std::exception& e) {
+      return fail(std::string("the game stopped with an error: ") + e.what());
+    }
+  }
+  return 0;
+}
+
+}  // namespace kuis::sim

@@ -1,0 +1,27 @@
+// Runs a scenario on the real game: QuizStage on the headless back end.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/stage/movie.h"
+#include "sim/scenario.h"
+
+namespace kuis::sim {
+
+struct ScenarioRun {
+  std::shared_ptr<const Movie> movie;
+  std::filesystem::path storageDir;  // the app's private directory; must exist
+  std::string scenarioName;          // for messages: "NAME:LINE: ..."
+};
+
+// Plays the scenario, writing transcript lines to out as they happen. Returns
+// 0 when it ran to its end or the app ended, 1 after writing to err a message
+// naming the line that failed (an `until` that timed out, a WHERE naming no
+// object on stage, an answer with no path, a game that stopped with an error).
+int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace kuis::sim
