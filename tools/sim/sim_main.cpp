@@ -1,0 +1,123 @@
+#include "sim/sim_main.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/stage/movie_loader.h"
+#include "sim/bot.h"
+#include "sim/command_line.h"
+#include "sim/contract_check.h"
+#include "sim/scenario_parser.h"
+#include "sim/scenario_runner.h"
+#include "sim/temp_directory.h"
+
+namespace kuis::sim {
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+std::optional<std::string> readAll(std::istream& in) {
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> readScenarioText(const std::string& name, std::istream& in) {
+  if (name == "-") return readAll(in);
+  std::ifstream stream(name, std::ios::binary);
+  if (!stream) return std::nullopt;
+  return readAll(stream);
+}
+
+std::shared_ptr<const Movie> loadOrReport(const std::filesystem::path& path, std::ostream& err) {
+  try {
+    return loadMovie(path);
+  } catch (const std::exception& e) {
+    err << "kuis-sim: cannot load the movie: " << e.what() << '\n';
+    return nullptr;
+  }
+}
+
+int scenarioMode(const SimInvocation& inv, std::istream& in, std::ostream& out, std::ostream& err) {
+  const std::string name = inv.scenario == "-" ? "<stdin>" : inv.scenario;
+  const std::optional<std::string> text = readScenarioText(inv.scenario, in);
+  if (!text) {
+    err << "kuis-sim: cannot read the scenario " << name << '\n';
+    return kUsageStatus;
+  }
+  Scenario scenario;
+  try {
+    scenario = parseScenario(*text);
+  } catch (const ScenarioError& e) {
+    err << "kuis-sim: " << name << ':' << e.line() << ": " << e.what() << '\n';
+    return 1;
+  }
+  const auto movie = loadOrReport(inv.movie, err);
+  if (!movie) return kUsageStatus;
+
+  std::optional<TempDirectory> temp;
+  ScenarioRun run{movie, {}, name};
+  try {
+    if (inv.storage) {
+      std::filesystem::create_directories(*inv.storage);
+      run.storageDir = *inv.storage;
+    } else {
+      temp.emplace();
+      run.storageDir = temp->path();
+    }
+  } catch (const std::exception& e) {
+    err << "kuis-sim: storage: " << e.what() << '\n';
+    return kUsageStatus;
+  }
+  const int status = runScenario(scenario, run, out, err);
+  out.flush();
+  return status;
+}
+
+int botMode(const SimInvocation& inv, std::ostream& out, std::ostream& err) {
+  const auto movie = loadOrReport(inv.movie, err);
+  if (!movie) return kUsageStatus;
+  try {
+    const auto start = std::chrono::steady_clock::now();
+    const BotSummary summary = playBotGames(movie, inv.bot);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    writeBotSummary(summary, out);
+    if (inv.bench) {
+      err << "kuis-sim: " << summary.games << " games in " << elapsed.count()
+          << " s: " << static_cast<long>(summary.games / elapsed.count()) << " games/s\n";
+    }
+  } catch (const std::exception& e) {
+    err << "kuis-sim: the bot stopped: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runKuisSim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  SimInvocation inv;
+  try {
+    inv = parseCommandLine(args, KUIS_DEFAULT_MOVIE);
+  } catch (const UsageError& e) {
+    err << "kuis-sim: " << e.what() << '\n' << usageText();
+    return kUsageStatus;
+  }
+  switch (inv.mode) {
+    case SimInvocation::Mode::Help:
+      out << usageText();
+      return 0;
+    case SimInvocation::Mode::Check:
+      return checkContract(inv.movie, out) == 0 ? 0 : 1;
+    case SimInvocation::Mode::Bot:
+      return botMode(inv, out, err);
+    case SimInvocation::Mode::Scenario:
+      break;
+  }
+  return scenarioMode(inv, in, out, err);
+}
+
+}  // namespace kuis::sim
