@@ -41,6 +41,13 @@ class HandlerList {
     return false;
   }
 
+  // Removes every handler, as if each were detached.
+  void clear() {
+    for (auto& entry : entries_) entry.live = false;
+    live_ = 0;
+    if (depth_ == 0) compact();
+  }
+
   bool contains(const HandlerId& id) const {
     for (const auto& entry : entries_) {
       if (entry.live && entry.id == id) return true;

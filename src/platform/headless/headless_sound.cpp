@@ -53,6 +53,9 @@ void HeadlessSoundOutput::completed(const std::shared_ptr<HeadlessChannel>& chan
   std::erase(playing_, channel);
   // `channel` is held by the caller, so handlers may drop every other reference.
   channel->handlers_.dispatch();
+  // It can never complete again; letting go of its handlers also frees any
+  // that hold the channel itself.
+  channel->handlers_.clear();
 }
 
 void HeadlessSoundOutput::setMasterVolume(double volume) {
@@ -66,6 +69,7 @@ void HeadlessSoundOutput::stopAll() {
     scheduler_.cancel(channel->completion_);
     channel->completion_ = 0;
     channel->playing_ = false;
+    channel->handlers_.clear();  // a stopped channel never completes
   }
   playing_.clear();
 }

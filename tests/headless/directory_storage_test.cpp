@@ -1,0 +1,203 @@
+// Storage on the real file system: exact bytes, create only when absent,
+// crash-safe replace, and failures reported without losing the old bytes.
+#include "platform/directory_storage.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace kuis {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
+class DirectoryStorageTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  fs::path file() const { return dir.path() / "hasil.txt"; }
+};
+
+TEST_F(DirectoryStorageTest, FilesHoldExactlyTheBytesGiven) {
+  const std::string texts[] = {"0",
+                               "",
+                               "27",
+                               " 5 \n",
+                               "9007199254740992",
+                               std::string("a\0b", 3),
+                               "\xef\xbb\xbf"
+                               "7",
+                               "skor \xc3\xa9"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    DirectoryStorage storage(dir.path());
+    EXPECT_EQ(storage.replace("hasil.txt", text), "");
+    EXPECT_EQ(fileBytes(file()), text);
+    const StorageRead read = storage.read("hasil.txt");
+    ASSERT_TRUE(read.bytes.has_value()) << read.error;
+    EXPECT_EQ(*read.bytes, text);
+    // Nothing beside the file: the temporary one is gone.
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"hasil.txt"});
+  }
+}
+
+TEST_F(DirectoryStorageTest, CreateMakesTheFileOnlyWhenAbsent) {
+  DirectoryStorage storage(dir.path());
+  EXPECT_FALSE(storage.exists("hasil.txt"));
+  EXPECT_EQ(storage.create("hasil.txt", "0"), "");
+  EXPECT_TRUE(storage.exists("hasil.txt"));
+  EXPECT_EQ(fileBytes(file()), "0");
+  const std::string again = storage.create("hasil.txt", "99");
+  EXPECT_NE(again.find("hasil.txt"), std::string::npos) << again;
+  EXPECT_EQ(fileBytes(file()), "0");
+}
+
+TEST_F(DirectoryStorageTest, InterruptedReplaceLeavesTheOldBytesAndItsLeftoverIsCleanedUp) {
+  {
+    DirectoryStorage storage(dir.path());
+    ASSERT_EQ(storage.create("hasil.txt", "5"), "");
+    storage.setFaults({.crashAfterTempWrite = true});
+    const std::string error = storage.replace("hasil.txt", "7");
+    EXPECT_NE(error.find("hasil.txt"), std::string::npos) << error;
+    // The crash left the new bytes in the temporary file only.
+    EXPECT_EQ(fileBytes(storage.tempPath("hasil.txt")), "7");
+    EXPECT_EQ(*storage.read("hasil.txt").bytes, "5");
+  }
+  // The next launch reads the old best and finds no leftover.
+  DirectoryStorage relaunched(dir.path());
+  EXPECT_EQ(*relaunched.read("hasil.txt").bytes, "5");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"hasil.txt"});
+}
+
+TEST_F(DirectoryStorageTest, NextReplaceClearsALeftoverOfTheSameRun) {
+  DirectoryStorage storage(dir.path());
+  storage.setFaults({.crashAfterTempWrite = true});
+  storage.replace("hasil.txt", "a long leftover text");
+  storage.setFaults({});
+  EXPECT_EQ(storage.replace("hasil.txt", "8"), "");
+  EXPECT_EQ(fileBytes(file()), "8");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"hasil.txt"});
+}
+
+// Each case breaks the storage in a way a device can, then checks that the
+// write reports it, naming the file and the system's reason, leaves no
+// temporary file, and keeps the old bytes wherever they still can be.
+TEST_F(DirectoryStorageTest, FailedReplaceIsReportedAndLosesNothing) {
+  struct Case {
+    std::string name;
+    void (*breakIt)(const fs::path& dir, DirectoryStorage& storage);
+    std::string reason;
+    bool oldBytesKept;
+  };
+  const Case cases[] = {
+      {"disk full",
+       [](const fs::path&, DirectoryStorage& storage) { storage.setFaults({.diskFull = true}); },
+       "No space left on device", true},
+      {"file turned into a directory",
+       [](const fs::path& dir, DirectoryStorage&) {
+         fs::remove(dir / "hasil.txt");
+         fs::create_directory(dir / "hasil.txt");
+       },
+       "Is a directory", false},
+      {"directory removed while the app runs",
+       [](const fs::path& dir, DirectoryStorage&) { fs::remove_all(dir); },
+       "No such file or directory", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir root;
+    const fs::path app = root.path() / "app";
+    fs::create_directory(app);
+    DirectoryStorage storage(app);
+    ASSERT_EQ(storage.create("hasil.txt", "5"), "");
+    c.breakIt(app, storage);
+    const std::string error = storage.replace("hasil.txt", "7");
+    EXPECT_NE(error.find("hasil.txt"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(storage.tempPath("hasil.txt")));
+    if (c.oldBytesKept) {
+      EXPECT_EQ(fileBytes(app / "hasil.txt"), "5");
+    }
+  }
+}
+
+TEST_F(DirectoryStorageTest, FailedCreateLeavesNoHalfMadeFile) {
+  DirectoryStorage storage(dir.path());
+  storage.setFaults({.diskFull = true});
+  const std::string error = storage.create("hasil.txt", "0");
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  // A later launch must see no file, and so create it afresh.
+  EXPECT_FALSE(storage.exists("hasil.txt"));
+}
+
+TEST_F(DirectoryStorageTest, ReadFailuresComeBackAsMessages) {
+  struct Case {
+    std::string name;
+    void (*prepare)(const fs::path& dir, DirectoryStorage& storage);
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no file", [](const fs::path&, DirectoryStorage&) {}, "No such file or directory"},
+      {"a directory by that name",
+       [](const fs::path& dir, DirectoryStorage&) { fs::create_directory(dir / "hasil.txt"); },
+       "Is a directory"},
+      {"device error",
+       [](const fs::path& dir, DirectoryStorage& storage) {
+         std::ofstream(dir / "hasil.txt") << "5";
+         storage.setFaults({.readError = true});
+       },
+       "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir fresh;
+    DirectoryStorage storage(fresh.path());
+    c.prepare(fresh.path(), storage);
+    const StorageRead read = storage.read("hasil.txt");
+    EXPECT_FALSE(read.bytes.has_value());
+    EXPECT_NE(read.error.find("hasil.txt"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
+  }
+}
+
+TEST_F(DirectoryStorageTest, ReadOnlyDirectoryReportsAndKeepsTheOldBytes) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  DirectoryStorage storage(dir.path());
+  ASSERT_EQ(storage.create("hasil.txt", "5"), "");
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string error = storage.replace("hasil.txt", "7");
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  EXPECT_EQ(*storage.read("hasil.txt").bytes, "5");
+}
+
+TEST_F(DirectoryStorageTest, NamesStayInsideTheDirectory) {
+  DirectoryStorage storage(dir.path() / "inner");
+  fs::create_directory(dir.path() / "inner");
+  for (const char* name : {"", ".", "..", "../hasil.txt", "a/b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(storage.replace(name, "1"), "");
+    EXPECT_NE(storage.create(name, "1"), "");
+    EXPECT_FALSE(storage.read(name).bytes.has_value());
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "hasil.txt"));
+}
+
+}  // namespace
+}  // namespace kuis
