@@ -711,11 +711,11 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
   } catch (const json::parse_error& e) {
     // nlohmann counts bytes from 1 and points at the last byte it read.
     const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-    const bool truncated =
-        e.byte >= text.size() || text.find_first_not_of(" \t\r\n") == std::string_view::npos;
     std::string reason = e.what();
-    if (auto colon = reason.find(": "); colon != std::string::npos)
+    if (auto colon = reason.find(": "); colon != std::string::npos) {
       reason = reason.substr(colon + 2);
+    }
+    const bool truncated = reason.find("unexpected end of input") != std::string::npos;
     throw MovieError(sourceName + ": " + whereInText(text, offset) + ": " +
                      (truncated ? "truncated JSON (" : "invalid JSON (") + reason + ")");
   }
