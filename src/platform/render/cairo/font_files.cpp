@@ -1,0 +1,94 @@
+#include "platform/render/cairo/font_files.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <filesystem>
+#include <mutex>
+
+namespace kuis {
+
+namespace {
+
+constexpr const char* kFamily = "DejaVu Sans";
+constexpr const char* kKnownDir = "/usr/share/fonts/truetype/dejavu/";
+
+// The file fontconfig gives for the family at this weight, if it really is that family.
+std::string matchFile(int weight) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
+  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string file;
+  if (match != nullptr) {
+    FcChar8* family = nullptr;
+    FcChar8* path = nullptr;
+    int matchedWeight = 0;
+    // fontconfig substitutes some other family when the one asked for is
+    // missing; only the real one will do, so that every machine draws alike.
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        strcasecmp(reinterpret_cast<const char*>(family), kFamily) == 0 &&
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight) == FcResultMatch &&
+        matchedWeight == weight && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      file = reinterpret_cast<const char*>(path);
+    }
+    FcPatternDestroy(match);
+  }
+  return file;
+}
+
+std::string locate(int weight, const char* knownName) {
+  std::string file = matchFile(weight);
+  if (!file.empty() && std::filesystem::exists(file)) return file;
+  const std::string known = std::string(kKnownDir) + knownName;
+  if (std::filesystem::exists(known)) return known;
+  throw FontError(std::string("font ") + kFamily + (weight == FC_WEIGHT_BOLD ? " Bold" : "") +
+                  " not found: fontconfig knows no such family and " + known +
+                  " does not exist (install Debian's fonts-dejavu-core)");
+}
+
+cairo_font_face_t* makeFace(const std::string& file) {
+  int count = 0;
+  FcPattern* pattern =
+      FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);
+  if (pattern == nullptr) throw FontError("font file " + file + " cannot be read");
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+  FcPatternDestroy(pattern);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    throw FontError("font file " + file + ": " +
+                    cairo_status_to_string(cairo_font_face_status(face)));
+  }
+  return face;
+}
+
+}  // namespace
+
+FontFiles findDejaVuSans() {
+  return FontFiles{locate(FC_WEIGHT_REGULAR, "DejaVuSans.ttf"),
+                   locate(FC_WEIGHT_BOLD, "DejaVuSans-Bold.ttf")};
+}
+
+cairo_font_face_t* dejaVuSansFace(bool bold) {
+  static std::once_flag once;
+  static cairo_font_face_t* faces[2] = {nullptr, nullptr};
+  static std::string failure;
+  std::call_once(once, [] {
+    try {
+      const FontFiles files = findDejaVuSans();
+      faces[0] = makeFace(files.regular);
+      faces[1] = makeFace(files.bold);
+    } catch (const FontError& error) {
+      failure = error.what();
+    }
+  });
+  if (!failure.empty()) throw FontError(failure);
+  return faces[bold ? 1 : 0];
+}
+
+}  // namespace kuis

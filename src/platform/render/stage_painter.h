@@ -1,0 +1,38 @@
+// The painter: draws the movie's pictures and the stage's visible objects onto
+// a Canvas. Every renderer uses these, so that the desktop window, the
+// screenshot tool and the browser draw the same picture.
+#pragma once
+
+#include <string>
+
+#include "platform/render/canvas.h"
+#include "platform/stage/movie.h"
+#include "platform/stage/stage_player.h"
+
+namespace kuis {
+
+// Draws a picture's shapes in order in the canvas's user space (picture
+// units). Image files are resolved in imageDir.
+void paintPicture(Canvas& canvas, const Picture& picture, const std::string& imageDir);
+
+// Draws a text field's text inside box: lines split at '\n', each aligned
+// horizontally in the box as style.align says, the block centred vertically.
+void paintTextField(Canvas& canvas, const std::string& text, const TextStyle& style,
+                    const Rect& box);
+
+// An object's own coordinates to stage coordinates: scaled, then rotated
+// about its origin, then moved to its position.
+Transform objectTransform(const StageObject& object);
+
+// The picture an object shows now, or nullptr (a text field without one).
+const Picture* currentPicture(const Movie& movie, const StageObject& object);
+
+// Draws one object in stage space: its picture, then (text fields) its text.
+void paintObject(Canvas& canvas, const Movie& movie, const StageObject& object);
+
+// Draws the whole stage in the canvas's user space (stage units): the
+// movie's background over the stage rectangle, clipped to it, then every
+// visible object from the lowest depth up.
+void paintStage(Canvas& canvas, const StagePlayer& stage);
+
+}  // namespace kuis

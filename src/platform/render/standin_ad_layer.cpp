@@ -1,0 +1,94 @@
+#include "platform/render/standin_ad_layer.h"
+
+#include <algorithm>
+
+#include "platform/stage/shape_outlines.h"
+
+namespace kuis {
+
+namespace {
+
+constexpr double kCloseSize = 44;
+constexpr double kCloseMargin = 12;
+
+TextStyle style(double size, bool bold, Color color, TextAlign align) {
+  TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  s.color = color;
+  s.align = align;
+  return s;
+}
+
+}  // namespace
+
+AdLayerState adLayerState(const StandinAdNetwork& network) {
+  AdLayerState state;
+  state.banner = network.bannerPlaced();
+  if (state.banner) state.bannerUnit = network.bannerUnit();
+  state.interstitial = network.interstitialShowing();
+  if (state.interstitial) state.interstitialUnit = network.shownUnit();
+  return state;
+}
+
+Rect adBannerRect() {
+  return Rect{0, 0, StandinAdNetwork::kBannerWidth, StandinAdNetwork::kBannerHeight};
+}
+
+Rect adCloseRect(double screenW, double /*screenH*/) {
+  return Rect{screenW - kCloseMargin - kCloseSize, kCloseMargin, kCloseSize, kCloseSize};
+}
+
+void paintBanner(Canvas& canvas, const AdLayerState& state) {
+  if (!state.banner) return;
+  const Rect r = adBannerRect();
+  canvas.save();
+  canvas.clipRect(r);
+  canvas.fillRect(r, Color{250, 236, 160, 255});
+  canvas.strokePath(rectOutline(r.x + 1, r.y + 1, r.w - 2, r.h - 2, 0), Color{160, 130, 30, 255},
+                    2);
+  canvas.fillRect(Rect{8, 13, 34, 24}, Color{160, 130, 30, 255});
+  canvas.fillText("AD", 25, 31, style(14, true, Color{255, 255, 255, 255}, TextAlign::Center));
+  canvas.fillText("Test banner", 52, 23, style(15, true, Color{60, 50, 20, 255}, TextAlign::Left));
+  canvas.fillText(state.bannerUnit, 52, 40,
+                  style(10, false, Color{90, 80, 40, 255}, TextAlign::Left));
+  canvas.restore();
+}
+
+void paintInterstitial(Canvas& canvas, const AdLayerState& state, double screenW, double screenH) {
+  if (!state.interstitial) return;
+  canvas.fillRect(Rect{0, 0, screenW, screenH}, Color{24, 28, 40, 240});
+  const double cardW = std::min(screenW - 40, 360.0);
+  const double cardH = std::min(screenH - 160, 300.0);
+  const Rect card{(screenW - cardW) / 2, (screenH - cardH) / 2, cardW, cardH};
+  canvas.fillPath(rectOutline(card.x, card.y, card.w, card.h, 16), Color{250, 236, 160, 255});
+  const double cx = screenW / 2;
+  canvas.fillText("Test interstitial", cx, card.y + cardH * 0.42,
+                  style(26, true, Color{60, 50, 20, 255}, TextAlign::Center));
+  canvas.fillText("stand-in ad network", cx, card.y + cardH * 0.42 + 30,
+                  style(15, false, Color{90, 80, 40, 255}, TextAlign::Center));
+  canvas.fillText(state.interstitialUnit, cx, card.y + cardH - 24,
+                  style(11, false, Color{90, 80, 40, 255}, TextAlign::Center));
+
+  const Rect close = adCloseRect(screenW, screenH);
+  const double r = close.w / 2;
+  canvas.fillPath(ellipseOutline(close.x + r, close.y + r, r, r), Color{255, 255, 255, 230});
+  const double arm = r * 0.42;
+  const Color ink{24, 28, 40, 255};
+  canvas.strokePath(
+      lineOutline(close.x + r - arm, close.y + r - arm, close.x + r + arm, close.y + r + arm), ink,
+      4);
+  canvas.strokePath(
+      lineOutline(close.x + r + arm, close.y + r - arm, close.x + r - arm, close.y + r + arm), ink,
+      4);
+}
+
+AdTouch adTouchAt(const AdLayerState& state, double x, double y, double screenW, double screenH) {
+  if (state.interstitial) {
+    return adCloseRect(screenW, screenH).contains(x, y) ? AdTouch::Close : AdTouch::Swallowed;
+  }
+  if (state.banner && adBannerRect().contains(x, y)) return AdTouch::Swallowed;
+  return AdTouch::None;
+}
+
+}  // namespace kuis

@@ -1,0 +1,29 @@
+// The desktop's debug log: one line per entry on standard error, prefixed
+// with the program's name so that it stands out among other output.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/debug_log.h"
+
+namespace kuis {
+
+class ConsoleLog final : public DebugLog {
+ public:
+  explicit ConsoleLog(bool print = true) : print_(print) {}
+  void write(std::string_view line) override {
+    lines_.emplace_back(line);
+    if (print_) std::fprintf(stderr, "kuis: %.*s\n", static_cast<int>(line.size()), line.data());
+  }
+  // Every line written, for tests.
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  bool print_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace kuis

@@ -1,0 +1,35 @@
+// kuis: the game's desktop executable. It takes no command line: the movie
+// is the one built into the program, or artwork/kuis.json beside it.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "app/quiz_stage.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+std::filesystem::path moviePath() {
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path beside = std::filesystem::path(base) / "artwork" / "kuis.json";
+    SDL_free(base);
+    if (std::filesystem::exists(beside)) return beside;
+  }
+  return KUIS_DEFAULT_MOVIE;
+}
+
+}  // namespace
+
+int main(int, char**) {
+  try {
+    kuis::SdlBackendOptions options;
+    options.moviePath = moviePath();
+    kuis::SdlBackend backend(std::move(options));
+    kuis::QuizStage game(backend.platform());
+    backend.launch();
+    return backend.run();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kuis: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,368 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/directory_storage.h"
+#include "platform/no_ad_network.h"
+#include "platform/scheduled_timers.h"
+#include "platform/scheduler.h"
+#include "platform/sdl/console_log.h"
+#include "platform/sdl/sdl_lifecycle.h"
+#include "platform/sdl/sdl_sound_output.h"
+#include "platform/sdl/sdl_stage_renderer.h"
+#include "platform/sdl/unavailable_storage.h"
+#include "platform/seeded_random.h"
+#include "platform/stage/movie_loader.h"
+
+namespace kuis {
+
+namespace {
+
+std::uint64_t timeSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+         static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
+}
+
+// A portrait window at the stage's aspect ratio, as tall as the stage or 85 %
+// of the usable display height, whichever is less.
+void chooseWindowSize(const Movie& movie, int& width, int& height) {
+  if (width > 0 && height > 0) return;
+  double h = movie.height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    h = std::min(h, usable.h * 0.85);
+  }
+  h = std::max(h, 200.0);
+  height = static_cast<int>(std::lround(h));
+  width = static_cast<int>(std::lround(h * movie.width / movie.height));
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+  std::unique_ptr<ConsoleLog> ownLog;
+  DebugLog* log = nullptr;
+  std::shared_ptr<const Movie> movie;
+  Scheduler scheduler;
+  std::unique_ptr<ScheduledTimerService> timers;
+  std::unique_ptr<SeededRandom> random;
+  std::unique_ptr<Storage> storage;
+  NoAdNetwork noAds;
+  std::unique_ptr<StagePlayer> stage;
+  std::unique_ptr<SdlStageRenderer> renderer;
+  std::unique_ptr<Platform> platform;
+  Uint64 clockStart = 0;
+};
+
+SdlBackend::SdlBackend(SdlBackendOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.clockStart = SDL_GetPerformanceCounter();
+  if (options_.log != nullptr) {
+    m.log = options_.log;
+  } else {
+    m.ownLog = std::make_unique<ConsoleLog>();
+    m.log = m.ownLog.get();
+  }
+  m.movie = options_.movie ? options_.movie : loadMovie(options_.moviePath);
+
+  // No touch is to count twice: SDL makes no mouse events of touches and no
+  // touches of the mouse; each comes through its own events once.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // On phones the back key comes to the app instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The game asks to keep the device awake itself (keepAwake); until then the
+  // screen saver keeps its ordinary behaviour.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw SdlError(std::string("cannot start SDL's video: ") + SDL_GetError());
+  }
+  int width = options_.windowWidth, height = options_.windowHeight;
+  chooseWindowSize(*m.movie, width, height);
+  window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    const std::string why = SDL_GetError();
+    SDL_Quit();
+    throw SdlError("cannot open the window: " + why);
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    const std::string why = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw SdlError("cannot draw in the window: " + why);
+  }
+  m.renderer = std::make_unique<SdlStageRenderer>(renderer_, *m.log);
+  wakeEvent_ = SDL_RegisterEvents(1);
+  const std::uint32_t wake = wakeEvent_;
+  sound_ = std::make_unique<SdlSoundOutput>(*m.movie, *m.log, [wake] {
+    SDL_Event event{};
+    event.type = wake;
+    SDL_PushEvent(&event);
+  });
+
+  if (char* pref = SDL_GetPrefPath(options_.prefOrg.c_str(), options_.prefApp.c_str())) {
+    storageDir_ = pref;
+    SDL_free(pref);
+    m.storage = std::make_unique<DirectoryStorage>(storageDir_);
+  } else {
+    const std::string why = std::string("no private storage directory (") + SDL_GetError() + ")";
+    m.log->write("storage off: " + why);
+    m.storage = std::make_unique<UnavailableStorage>(why);
+  }
+
+  m.timers = std::make_unique<ScheduledTimerService>(m.scheduler);
+  m.random = std::make_unique<SeededRandom>(options_.seed != 0 ? options_.seed : timeSeed());
+  lifecycle_ = std::make_unique<SdlLifecycle>();
+  if (options_.ads == SdlBackendOptions::Ads::Standin) {
+    standin_ = std::make_unique<StandinAdNetwork>(m.scheduler, options_.standinAds);
+  }
+  m.stage = std::make_unique<StagePlayer>(m.movie);
+  // The movie was read whole before the launch.
+  m.stage->setBytesLoaded(m.movie->totalBytes);
+  AdNetwork& ads = standin_ ? static_cast<AdNetwork&>(*standin_) : m.noAds;
+  m.platform = std::make_unique<Platform>(
+      Platform{*m.stage, *m.timers, *m.random, *sound_, *m.storage, *lifecycle_, *m.log, ads});
+}
+
+SdlBackend::~SdlBackend() {
+  Impl& m = *impl_;
+  m.platform.reset();
+  m.stage.reset();
+  standin_.reset();
+  m.timers.reset();
+  sound_.reset();
+  m.renderer.reset();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+Platform& SdlBackend::platform() {
+  return *impl_->platform;
+}
+StagePlayer& SdlBackend::stage() {
+  return *impl_->stage;
+}
+
+double SdlBackend::now() const {
+  if (options_.clock) return options_.clock();
+  return static_cast<double>(SDL_GetPerformanceCounter() - impl_->clockStart) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+Letterbox SdlBackend::windowLetterbox() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return Letterbox::fit(impl_->movie->width, impl_->movie->height, w, h);
+}
+
+void SdlBackend::launch() {
+  if (launched_) return;
+  launched_ = true;
+  Impl& m = *impl_;
+  launchTime_ = now();
+  m.scheduler.advanceClock(launchTime_);
+  m.stage->start();
+  m.scheduler.schedule(launchTime_ + m.movie->framePeriodMs(), [this] { frameTick(1); });
+  if (lifecycle_->exitRequested()) exited_ = true;
+}
+
+void SdlBackend::frameTick(std::int64_t k) {
+  Impl& m = *impl_;
+  ++frameTicks_;
+  m.stage->advanceFrame();
+  const double period = m.movie->framePeriodMs();
+  std::int64_t next = k + 1;
+  const double late = now() - (launchTime_ + static_cast<double>(next) * period);
+  if (late > options_.maxCatchUpFrames * period) {
+    // After a stall, skip what cannot be caught up rather than racing through it.
+    const auto current = static_cast<std::int64_t>(std::floor((now() - launchTime_) / period));
+    framesSkipped_ += static_cast<std::uint64_t>(current - next);
+    next = current;
+  }
+  m.scheduler.schedule(launchTime_ + static_cast<double>(next) * period,
+                       [this, next] { frameTick(next); });
+}
+
+void SdlBackend::runDue() {
+  if (exited_) return;
+  Impl& m = *impl_;
+  m.scheduler.runUntil(now(), [this] { return lifecycle_->exitRequested(); });
+  if (lifecycle_->exitRequested()) {
+    exited_ = true;
+    return;
+  }
+  sound_->deliverCompletions();
+  if (lifecycle_->exitRequested()) exited_ = true;
+}
+
+AdLayerState SdlBackend::adState() const {
+  return standin_ ? adLayerState(*standin_) : AdLayerState{};
+}
+
+void SdlBackend::present() {
+  Impl& m = *impl_;
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const AdLayerState ads = adState();
+  m.renderer->draw(*m.stage, ads, pw, ph, ww > 0 ? static_cast<double>(pw) / ww : 1.0);
+  SDL_RenderPresent(renderer_);
+  drawnRevision_ = m.stage->revision();
+  drawnAds_ = ads;
+  dirty_ = false;
+  if (++framesPresented_ == 1) {
+    m.log->write("first frame presented " + std::to_string(std::lround(now())) + " ms after start");
+  }
+}
+
+void SdlBackend::drawIfChanged() {
+  if (exited_ || !launched_) return;
+  if (dirty_ || impl_->stage->revision() != drawnRevision_ || !drawnAds_ ||
+      !(*drawnAds_ == adState())) {
+    present();
+  }
+}
+
+bool SdlBackend::step(double maxWaitMs) {
+  if (exited_) return false;
+  runDue();
+  drawIfChanged();
+  if (exited_) return false;
+  double wait = std::max(0.0, maxWaitMs);
+  if (std::optional<double> due = impl_->scheduler.nextDue()) {
+    wait = std::clamp(*due - now(), 0.0, wait);
+  }
+  SDL_Event event;
+  const int timeout = static_cast<int>(std::ceil(std::min(wait, 1e6)));
+  if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    handle(event);
+    while (!exited_ && SDL_PollEvent(&event) != 0) handle(event);
+  }
+  runDue();
+  drawIfChanged();
+  return !exited_;
+}
+
+int SdlBackend::run() {
+  launch();
+  while (step(1e6)) {
+  }
+  return 0;
+}
+
+void SdlBackend::pointerDown(double x, double y) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (standin_) {
+    switch (adTouchAt(adState(), x, y, ww, wh)) {
+      case AdTouch::Close:
+        standin_->close();
+        pointerToAds_ = true;
+        return;
+      case AdTouch::Swallowed:
+        pointerToAds_ = true;
+        return;
+      case AdTouch::None:
+        break;
+    }
+  }
+  pointerToAds_ = false;
+  const Point p = windowLetterbox().toStage(x, y);
+  impl_->stage->touch(TouchPhase::Begin, p.x, p.y);
+}
+
+void SdlBackend::pointerMove(double x, double y) {
+  if (pointerToAds_) return;
+  const Point p = windowLetterbox().toStage(x, y);
+  impl_->stage->touch(TouchPhase::Move, p.x, p.y);
+}
+
+void SdlBackend::pointerUp(double x, double y) {
+  if (pointerToAds_) {
+    pointerToAds_ = false;
+    return;
+  }
+  const Point p = windowLetterbox().toStage(x, y);
+  impl_->stage->touch(TouchPhase::End, p.x, p.y);
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+  if (exited_) return;
+  // Whatever fell due before this event happens before it.
+  runDue();
+  if (exited_) return;
+  impl_->scheduler.advanceClock(now());
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  switch (event.type) {
+    case SDL_QUIT:
+      exited_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        exited_ = true;
+        return;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        impl_->renderer->clearCache();
+        dirty_ = true;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (pointer_ != Pointer::None) break;
+      pointer_ = Pointer::Mouse;
+      pointerDown(event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || pointer_ != Pointer::Mouse) break;
+      pointerMove(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (pointer_ != Pointer::Mouse) break;
+      pointer_ = Pointer::None;
+      pointerUp(event.button.x, event.button.y);
+      break;
+    case SDL_FINGERDOWN:
+      if (pointer_ != Pointer::None) break;  // one touch point at a time
+      pointer_ = Pointer::Finger;
+      finger_ = event.tfinger.fingerId;
+      pointerDown(event.tfinger.x * ww, event.tfinger.y * wh);
+      break;
+    case SDL_FINGERMOTION:
+      if (pointer_ != Pointer::Finger || event.tfinger.fingerId != finger_) break;
+      pointerMove(event.tfinger.x * ww, event.tfinger.y * wh);
+      break;
+    case SDL_FINGERUP:
+      if (pointer_ != Pointer::Finger || event.tfinger.fingerId != finger_) break;
+      pointer_ = Pointer::None;
+      pointerUp(event.tfinger.x * ww, event.tfinger.y * wh);
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        lifecycle_->keyDown(kKeyBack);
+      } else if (event.key.keysym.sym != kKeyBack) {
+        lifecycle_->keyDown(event.key.keysym.sym);
+      }
+      break;
+    default:
+      // The wake-up from the audio thread needs nothing here: runDue drains
+      // the finished channels.
+      break;
+  }
+  if (lifecycle_->exitRequested()) exited_ = true;
+}
+
+}  // namespace kuis

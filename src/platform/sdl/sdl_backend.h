@@ -1,0 +1,140 @@
+// The desktop back end: every platform interface on SDL2.
+//
+// Implements: a resizable portrait window at the stage's aspect ratio with
+// the stage letterboxed in it and drawn at the window's pixel size
+// (SdlStageRenderer), frame pacing and timers on one monotonic clock, mouse
+// and touch as single touch points, the back key and window close, sound
+// (SdlSoundOutput), private storage in SDL's pref path, a seeded random
+// source and the stand-in ad network (or none).
+//
+// The main loop sleeps in SDL_WaitEventTimeout until the next input or the
+// next due event (a frame tick, a timer tick, an ad event), and draws only
+// when the stage or the ad layer changed, so a still screen costs next to
+// nothing. Frame tick k is due at launch + k * frame period; after a stall at
+// most maxCatchUpFrames missed ticks are run and the rest skipped.
+// Depends on SDL2, SDL2_mixer and cairo.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/render/letterbox.h"
+#include "platform/render/standin_ad_layer.h"
+#include "platform/stage/movie.h"
+#include "platform/standin_ad_network.h"
+
+namespace kuis {
+
+class SdlSoundOutput;
+class SdlLifecycle;
+
+// SDL could not start (no video, no window, no renderer).
+class SdlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SdlBackendOptions {
+  // The movie: a loaded one, or else the file to load.
+  std::shared_ptr<const Movie> movie;
+  std::filesystem::path moviePath;
+  // SDL_GetPrefPath's organisation and app names: letters only.
+  std::string prefOrg = "Kuis";
+  std::string prefApp = "Kuis";
+  // The window's logical size; 0 chooses one from the display.
+  int windowWidth = 0, windowHeight = 0;
+  bool vsync = true;
+  // Milliseconds on a monotonic clock; unset uses SDL's performance counter.
+  std::function<double()> clock;
+  int maxCatchUpFrames = 4;
+  enum class Ads { None, Standin };
+  Ads ads = Ads::Standin;
+  StandinAdSettings standinAds;
+  // 0 seeds the random source from the time.
+  std::uint64_t seed = 0;
+  // Where debug lines go; unset writes them to standard error.
+  DebugLog* log = nullptr;
+};
+
+class SdlBackend {
+ public:
+  // Starts SDL's video, opens the window and the audio device. Throws
+  // SdlError when there is no window, MovieError for a bad movie, FontError
+  // when the font is missing.
+  explicit SdlBackend(SdlBackendOptions options);
+  ~SdlBackend();
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // The interfaces to hand to the game.
+  Platform& platform();
+  StagePlayer& stage();
+
+  // The launch: the stage arrives at frame 1; frame ticks follow.
+  void launch();
+  // One turn of the loop: handles every event and due tick, draws if
+  // anything visible changed, then waits up to maxWaitMs for the next event
+  // or due tick. Says whether the app still runs.
+  bool step(double maxWaitMs);
+  // Runs until the app ends (Exit, the back key's default action, the window
+  // closed). Returns the process's exit status, 0.
+  int run();
+  bool exited() const { return exited_; }
+
+  // For tests and tools.
+  SDL_Window* window() const { return window_; }
+  double now() const;  // the clock, ms
+  // The stage's letterbox in the window's logical units (what mouse events carry).
+  Letterbox windowLetterbox() const;
+  StandinAdNetwork* standinAds() { return standin_.get(); }
+  SdlSoundOutput& sound() { return *sound_; }
+  SdlLifecycle& lifecycle() { return *lifecycle_; }
+  const std::filesystem::path& storageDirectory() const { return storageDir_; }
+  std::uint64_t framesPresented() const { return framesPresented_; }
+  std::uint64_t frameTicks() const { return frameTicks_; }
+  std::uint64_t framesSkipped() const { return framesSkipped_; }
+  // Draws the current frame now, changed or not, and presents it.
+  void present();
+
+ private:
+  struct Impl;
+  void runDue();
+  void handle(const SDL_Event& event);
+  void pointerDown(double x, double y);
+  void pointerMove(double x, double y);
+  void pointerUp(double x, double y);
+  void frameTick(std::int64_t k);
+  void drawIfChanged();
+  AdLayerState adState() const;
+
+  SdlBackendOptions options_;
+  std::unique_ptr<Impl> impl_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlSoundOutput> sound_;
+  std::unique_ptr<SdlLifecycle> lifecycle_;
+  std::unique_ptr<StandinAdNetwork> standin_;
+  std::filesystem::path storageDir_;
+  std::uint32_t wakeEvent_ = 0;
+  bool launched_ = false, exited_ = false, dirty_ = true;
+  double launchTime_ = 0;
+  std::uint64_t drawnRevision_ = 0;
+  std::optional<AdLayerState> drawnAds_;
+  std::uint64_t framesPresented_ = 0, frameTicks_ = 0, framesSkipped_ = 0;
+  // The one touch point: the mouse, a finger, or none; and whether the ad
+  // layer took it at its begin.
+  enum class Pointer { None, Mouse, Finger };
+  Pointer pointer_ = Pointer::None;
+  SDL_FingerID finger_ = 0;
+  bool pointerToAds_ = false;
+};
+
+}  // namespace kuis

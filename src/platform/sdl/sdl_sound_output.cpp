@@ -1,0 +1,199 @@
+#include "platform/sdl/sdl_sound_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/handler_list.h"
+
+namespace kuis {
+
+namespace {
+
+// Channels mix at half level; the gain after the mix makes up for it.
+constexpr int kChannelLevel = MIX_MAX_VOLUME / 2;
+constexpr float kHeadroom = static_cast<float>(MIX_MAX_VOLUME) / kChannelLevel;
+constexpr int kFirstChannels = 16;
+// Where the limiter starts to bend the signal, as a fraction of full scale.
+constexpr float kKnee = 0.8f;
+
+std::atomic<SdlSoundOutput*> current{nullptr};
+
+}  // namespace
+
+class SdlSoundChannel final : public SoundChannel {
+ public:
+  bool playing() const override { return playing_; }
+  void addCompleteHandler(const HandlerId& id, std::function<void()> handler) override {
+    handlers_.add(id, std::move(handler));
+  }
+  void removeCompleteHandler(const HandlerId& id) override { handlers_.remove(id); }
+
+  bool playing_ = false;
+  HandlerList<> handlers_;
+};
+
+float SdlSoundOutput::limit(float x) {
+  const float magnitude = std::abs(x);
+  if (magnitude <= kKnee) return x;
+  // tanh keeps the slope continuous at the knee and never reaches full scale.
+  const float bent = kKnee + (1 - kKnee) * std::tanh((magnitude - kKnee) / (1 - kKnee));
+  return std::copysign(bent, x);
+}
+
+SdlSoundOutput::SdlSoundOutput(const Movie& movie, DebugLog& log, std::function<void()> wake)
+    : movie_(movie), log_(log), wake_(std::move(wake)) {
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      log_.write(std::string("sound off: no audio device (") + SDL_GetError() + ")");
+      return;
+    }
+    ownsAudioSubsystem_ = true;
+  }
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
+    log_.write(std::string("sound off: cannot open the audio device (") + Mix_GetError() + ")");
+    return;
+  }
+  open_ = true;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  Mix_AllocateChannels(kFirstChannels);
+  busy_.resize(kFirstChannels);
+  current = this;
+  Mix_ChannelFinished(&SdlSoundOutput::channelFinished);
+  if (format == AUDIO_S16SYS) {
+    Mix_SetPostMix(&SdlSoundOutput::postMix, this);
+  } else {
+    log_.write("sound: the device's sample format has no gain stage; master volume is 1");
+  }
+  setMasterVolume(master_);
+}
+
+SdlSoundOutput::~SdlSoundOutput() {
+  if (open_) {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : chunks_) {
+      if (chunk != nullptr) Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+    current = nullptr;
+  }
+  if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSoundOutput::channelFinished(int channel) {
+  // Audio thread (or the main thread inside Mix_HaltChannel): record and wake only.
+  SdlSoundOutput* self = current.load();
+  if (self == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(self->finishedLock_);
+    self->finished_.push_back(channel);
+  }
+  if (self->wake_) self->wake_();
+}
+
+void SdlSoundOutput::postMix(void* self, Uint8* stream, int length) {
+  const float gain = static_cast<SdlSoundOutput*>(self)->gain_.load(std::memory_order_relaxed);
+  auto* samples = reinterpret_cast<Sint16*>(stream);
+  const int count = length / static_cast<int>(sizeof(Sint16));
+  for (int i = 0; i < count; ++i) {
+    const float x = limit(samples[i] / 32768.0f * gain);
+    samples[i] = static_cast<Sint16>(std::lround(x * 32767.0f));
+  }
+}
+
+void SdlSoundOutput::setMasterVolume(double volume) {
+  master_ = std::max(0.0, volume);
+  gain_.store(static_cast<float>(master_) * kHeadroom);
+}
+
+Mix_Chunk* SdlSoundOutput::chunk(std::string_view asset) {
+  auto found = chunks_.find(asset);
+  if (found != chunks_.end()) return found->second;
+  Mix_Chunk* loaded = nullptr;
+  const SoundAsset* sound = movie_.findSound(std::string(asset));
+  if (sound == nullptr) {
+    log_.write("sound " + std::string(asset) + ": the movie has no such sound");
+  } else {
+    const std::string path = (std::filesystem::path(movie_.directory) / sound->file).string();
+    loaded = Mix_LoadWAV(path.c_str());
+    if (loaded == nullptr) {
+      log_.write("sound " + std::string(asset) + ": cannot load " + path + " (" + Mix_GetError() +
+                 ")");
+    }
+  }
+  chunks_.emplace(std::string(asset), loaded);
+  return loaded;
+}
+
+int SdlSoundOutput::freeChannel() {
+  for (std::size_t i = 0; i < busy_.size(); ++i) {
+    if (busy_[i] == nullptr) return static_cast<int>(i);
+  }
+  // Every channel carries a play whose finish is not yet drained: add more.
+  const int first = static_cast<int>(busy_.size());
+  Mix_AllocateChannels(first * 2);
+  busy_.resize(static_cast<std::size_t>(first) * 2);
+  return first;
+}
+
+std::shared_ptr<SoundChannel> SdlSoundOutput::play(std::string_view asset) {
+  auto channel = std::make_shared<SdlSoundChannel>();
+  if (!open_) return channel;
+  Mix_Chunk* sound = chunk(asset);
+  if (sound == nullptr) return channel;
+  const int index = freeChannel();
+  Mix_Volume(index, kChannelLevel);
+  // The channel is marked busy first: a very short sound may finish on the
+  // audio thread before Mix_PlayChannel returns.
+  busy_[index] = channel;
+  channel->playing_ = true;
+  if (Mix_PlayChannel(index, sound, 0) < 0) {
+    log_.write("sound " + std::string(asset) + ": cannot play (" + Mix_GetError() + ")");
+    busy_[index] = nullptr;
+    channel->playing_ = false;
+  }
+  return channel;
+}
+
+void SdlSoundOutput::stopAll() {
+  if (!open_) return;
+  // Marked stopped before the halt, so the finish reports that the halt
+  // produces send no notice.
+  for (auto& channel : busy_) {
+    if (channel != nullptr) channel->playing_ = false;
+  }
+  Mix_HaltChannel(-1);
+}
+
+int SdlSoundOutput::playingCount() const {
+  return static_cast<int>(std::count_if(busy_.begin(), busy_.end(), [](const auto& channel) {
+    return channel != nullptr && channel->playing_;
+  }));
+}
+
+int SdlSoundOutput::deliverCompletions() {
+  std::vector<int> finished;
+  {
+    std::lock_guard<std::mutex> lock(finishedLock_);
+    finished.swap(finished_);
+  }
+  int sent = 0;
+  for (int index : finished) {
+    if (index < 0 || static_cast<std::size_t>(index) >= busy_.size()) continue;
+    std::shared_ptr<SdlSoundChannel> channel = std::move(busy_[index]);
+    busy_[index] = nullptr;
+    if (channel == nullptr || !channel->playing_) continue;
+    channel->playing_ = false;
+    channel->handlers_.dispatch();
+    ++sent;
+  }
+  return sent;
+}
+
+}  // namespace kuis

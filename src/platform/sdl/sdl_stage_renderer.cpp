@@ -1,0 +1,227 @@
+#include "platform/sdl/sdl_stage_renderer.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/render/affine.h"
+#include "platform/render/cairo/raster.h"
+#include "platform/render/stage_painter.h"
+
+namespace kuis {
+
+namespace {
+
+// Scales are rounded to steps of 1/64 so that a tween of an object's scale
+// does not make a texture per frame while staying sharp; the texture is then
+// drawn at most 0.8 % off its size.
+double quantiseScale(double scale) {
+  const double q = std::round(scale * 64) / 64;
+  return q < 1.0 / 64 ? 1.0 / 64 : q;
+}
+
+std::string scaleKey(double scale) {
+  return std::to_string(static_cast<long>(scale * 64));
+}
+
+// Cairo's pixels carry premultiplied alpha; SDL's blending wants straight alpha.
+void unpremultiply(const std::uint8_t* src, int stride, int width, int height,
+                   std::vector<std::uint32_t>& out) {
+  out.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * stride);
+    std::uint32_t* dst = out.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      if (a == 0 || a == 255) {
+        dst[x] = a == 0 ? 0 : p;
+        continue;
+      }
+      const std::uint32_t r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
+      const std::uint32_t g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
+      const std::uint32_t b = ((p & 0xff) * 255 + a / 2) / a;
+      dst[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    }
+  }
+}
+
+}  // namespace
+
+SdlStageRenderer::SdlStageRenderer(SDL_Renderer* renderer, DebugLog& log,
+                                   SdlRenderSettings settings)
+    : renderer_(renderer),
+      log_(log),
+      settings_(settings),
+      images_([this](const std::string& line) { log_.write(line); }) {}
+
+SdlStageRenderer::~SdlStageRenderer() {
+  clearCache();
+}
+
+void SdlStageRenderer::clearCache() {
+  for (auto& [key, entry] : entries_) {
+    if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+  }
+  entries_.clear();
+  uses_.clear();
+  cachedBytes_ = 0;
+}
+
+void SdlStageRenderer::evict() {
+  while (cachedBytes_ > settings_.textureBudget && uses_.size() > 1) {
+    auto found = entries_.find(uses_.back());
+    uses_.pop_back();
+    if (found == entries_.end()) continue;
+    if (found->second.texture != nullptr) SDL_DestroyTexture(found->second.texture);
+    cachedBytes_ -= found->second.bytes;
+    entries_.erase(found);
+  }
+}
+
+const SdlStageRenderer::Entry& SdlStageRenderer::cached(const std::string& key, double scale,
+                                                        const std::function<void(Canvas&)>& paint) {
+  auto found = entries_.find(key);
+  if (found != entries_.end()) {
+    uses_.splice(uses_.begin(), uses_, found->second.use);
+    return found->second;
+  }
+  Entry entry;
+  entry.scale = scale;
+  Raster raster = rasterise(paint, scale, &images_);
+  if (raster.surface != nullptr) {
+    std::vector<std::uint32_t> pixels;
+    unpremultiply(cairo_image_surface_get_data(raster.surface),
+                  cairo_image_surface_get_stride(raster.surface), raster.width, raster.height,
+                  pixels);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, raster.width, raster.height);
+    if (texture == nullptr) {
+      log_.write("cannot make a " + std::to_string(raster.width) + "x" +
+                 std::to_string(raster.height) + " texture: " + SDL_GetError());
+    } else {
+      SDL_UpdateTexture(texture, nullptr, pixels.data(), raster.width * 4);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      entry.texture = texture;
+      entry.width = raster.width;
+      entry.height = raster.height;
+      entry.left = raster.left;
+      entry.top = raster.top;
+      entry.bytes = static_cast<std::size_t>(raster.width) * raster.height * 4;
+    }
+  }
+  uses_.push_front(key);
+  entry.use = uses_.begin();
+  cachedBytes_ += entry.bytes;
+  Entry& stored = entries_.emplace(key, entry).first->second;
+  evict();
+  return stored;
+}
+
+void SdlStageRenderer::drawEntry(const Entry& entry, const Transform& toPixels, double alpha) {
+  if (entry.texture == nullptr) return;
+  const double scale = std::hypot(toPixels.a, toPixels.b);
+  if (!(scale > 0)) return;
+  const double f = scale / entry.scale;
+  const double angle = std::atan2(toPixels.b, toPixels.a) * 180.0 / std::numbers::pi;
+  SDL_FRect dst{static_cast<float>(toPixels.e + entry.left * f),
+                static_cast<float>(toPixels.f + entry.top * f), static_cast<float>(entry.width * f),
+                static_cast<float>(entry.height * f)};
+  const bool upright = std::abs(angle) < 1e-9;
+  if (upright && std::abs(f - 1) < 1e-9) {
+    // Drawn 1:1 on whole pixels, the texture stays as sharp as cairo made it.
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+  }
+  SDL_SetTextureAlphaMod(entry.texture,
+                         static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
+  if (upright) {
+    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+  } else {
+    const SDL_FPoint centre{static_cast<float>(-entry.left * f),
+                            static_cast<float>(-entry.top * f)};
+    SDL_RenderCopyExF(renderer_, entry.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+  }
+}
+
+void SdlStageRenderer::drawObject(const Movie& movie, const StageObject& object,
+                                  const Letterbox& box) {
+  if (object.alpha() <= 0 || !(object.scale() > 0)) return;
+  const Transform toPixels = compose(box.toScreen(), objectTransform(object));
+  const double scale = quantiseScale(box.scale * object.scale());
+  if (const Picture* picture = currentPicture(movie, object)) {
+    const Entry& entry =
+        cached("p" + scaleKey(scale) + ":" + picture->id, scale,
+               [&](Canvas& canvas) { paintPicture(canvas, *picture, movie.directory); });
+    drawEntry(entry, toPixels, object.alpha());
+  }
+  const Placement* placement = object.placement();
+  if (object.kind() == ObjectKind::TextField && placement != nullptr && !object.text().empty()) {
+    char id[32];
+    std::snprintf(id, sizeof id, "%p", static_cast<const void*>(placement));
+    const Entry& entry =
+        cached("t" + scaleKey(scale) + ":" + id + ":" + object.text(), scale, [&](Canvas& canvas) {
+          paintTextField(canvas, object.text(), placement->style, placement->bounds);
+        });
+    drawEntry(entry, toPixels, object.alpha());
+  }
+}
+
+void SdlStageRenderer::drawAds(const AdLayerState& ads, int pixelW, int pixelH,
+                               double pixelsPerPoint) {
+  const Transform toPixels = scaling(pixelsPerPoint, pixelsPerPoint);
+  const std::string scale = scaleKey(pixelsPerPoint);
+  if (ads.banner) {
+    const Entry& entry = cached("ab" + scale + ":" + ads.bannerUnit, pixelsPerPoint,
+                                [&](Canvas& canvas) { paintBanner(canvas, ads); });
+    drawEntry(entry, toPixels, 1);
+  }
+  const std::string sizeKey = std::to_string(pixelW) + "x" + std::to_string(pixelH);
+  const std::string key = "ai" + scale + ":" + sizeKey + ":" + ads.interstitialUnit;
+  if (ads.interstitial) {
+    const double w = pixelW / pixelsPerPoint;
+    const double h = pixelH / pixelsPerPoint;
+    const Entry& entry =
+        cached(key, pixelsPerPoint, [&](Canvas& canvas) { paintInterstitial(canvas, ads, w, h); });
+    drawEntry(entry, toPixels, 1);
+  }
+  // A closed interstitial is a whole screen of pixels that will not be shown
+  // again soon: let it go at once.
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->first.starts_with("ai") && (!ads.interstitial || it->first != key)) {
+      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+      cachedBytes_ -= it->second.bytes;
+      uses_.erase(it->second.use);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, int pixelW,
+                            int pixelH, double pixelsPerPoint) {
+  const Movie& movie = stage.movie();
+  const Letterbox box = Letterbox::fit(movie.width, movie.height, pixelW, pixelH);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
+                         settings_.barColor.b, 255);
+  SDL_RenderClear(renderer_);
+  const int x0 = static_cast<int>(std::lround(box.offsetX));
+  const int y0 = static_cast<int>(std::lround(box.offsetY));
+  const SDL_Rect stageRect{
+      x0, y0, static_cast<int>(std::lround(box.offsetX + movie.width * box.scale)) - x0,
+      static_cast<int>(std::lround(box.offsetY + movie.height * box.scale)) - y0};
+  SDL_SetRenderDrawColor(renderer_, movie.background.r, movie.background.g, movie.background.b,
+                         255);
+  SDL_RenderFillRect(renderer_, &stageRect);
+  SDL_RenderSetClipRect(renderer_, &stageRect);
+  stage.forEachVisible([&](const StageObject& object) { drawObject(movie, object, box); });
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (pixelsPerPoint > 0) drawAds(ads, pixelW, pixelH, pixelsPerPoint);
+}
+
+}  // namespace kuis

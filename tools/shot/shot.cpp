@@ -1,0 +1,169 @@
+#include "shot.h"
+
+#include <cairo.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/render/affine.h"
+#include "platform/render/cairo/cairo_canvas.h"
+#include "platform/render/letterbox.h"
+#include "platform/render/stage_painter.h"
+#include "platform/render/standin_ad_layer.h"
+#include "platform/stage/movie_loader.h"
+#include "platform/stage/stage_player.h"
+
+namespace kuis::shot {
+
+namespace {
+
+int parseInt(const std::string& text, const std::string& what) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) throw UsageError(what + ": not a whole number: " + text);
+  return value;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    const std::size_t end = comma == std::string::npos ? text.size() : comma;
+    if (end > start) items.push_back(text.substr(start, end - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+std::pair<std::string, std::string> splitAssignment(const std::string& text,
+                                                    const std::string& option) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0)
+    throw UsageError(option + " wants NAME=VALUE, not " + text);
+  return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: kuis-shot FRAME OUT.png [--size WxH] [--movie FILE]\n"
+         "                 [--hide NAMES] [--show NAMES] [--text NAME=TEXT]\n"
+         "                 [--picture NAME=PICTURE] [--banner] [--interstitial]\n"
+         "Draws frame FRAME of the movie with the game's renderer into OUT.png.\n"
+         "--size WxH        output size in pixels; the stage is letterboxed into it\n"
+         "                  (default: the stage's own size)\n"
+         "--movie FILE      the movie to draw (default: the game's own)\n"
+         "--hide, --show    comma-separated names of objects on the frame to hide or show\n"
+         "--text NAME=TEXT  set a text field's text (repeatable)\n"
+         "--picture NAME=P  hold a clip on its named picture P (repeatable)\n"
+         "--banner          draw the stand-in ad banner\n"
+         "--interstitial    draw the stand-in interstitial over everything\n"
+         "Exit status: 0 written, 1 the movie or the frame cannot be drawn, 2 bad usage.\n"
+         "Example, the game-over overlay at question 3:\n"
+         "  kuis-shot 115 over.png --text mc_skorakhir=7 --text mc_best=12\n";
+}
+
+ShotRequest parseCommandLine(const std::vector<std::string>& args,
+                             const std::string& defaultMovie) {
+  ShotRequest request;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--size") {
+      const std::string& size = value();
+      const std::size_t x = size.find('x');
+      if (x == std::string::npos) throw UsageError("--size wants WxH, not " + size);
+      request.width = parseInt(size.substr(0, x), "--size width");
+      request.height = parseInt(size.substr(x + 1), "--size height");
+      if (request.width < 1 || request.height < 1 || request.width > 16384 ||
+          request.height > 16384) {
+        throw UsageError("--size: each side must be 1 to 16384 pixels, not " + size);
+      }
+    } else if (arg == "--movie") {
+      request.movie = value();
+    } else if (arg == "--hide") {
+      for (auto& name : splitList(value())) request.hide.push_back(name);
+    } else if (arg == "--show") {
+      for (auto& name : splitList(value())) request.show.push_back(name);
+    } else if (arg == "--text") {
+      auto [name, text] = splitAssignment(value(), "--text");
+      request.texts[name] = text;
+    } else if (arg == "--picture") {
+      auto [name, picture] = splitAssignment(value(), "--picture");
+      request.pictures[name] = picture;
+    } else if (arg == "--banner") {
+      request.banner = true;
+    } else if (arg == "--interstitial") {
+      request.interstitial = true;
+    } else if (arg.starts_with("--")) {
+      throw UsageError("unknown option " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2) throw UsageError("want FRAME and OUT.png");
+  request.frame = parseInt(positional[0], "FRAME");
+  request.output = positional[1];
+  if (!request.movie) request.movie = defaultMovie;
+  return request;
+}
+
+void takeShot(const ShotRequest& request) {
+  const std::shared_ptr<const Movie> movie = loadMovie(*request.movie);
+  if (request.frame < 1 || request.frame > movie->frameCount) {
+    throw UsageError("FRAME must lie in 1 to " + std::to_string(movie->frameCount) + ", not " +
+                     std::to_string(request.frame));
+  }
+  StagePlayer stage(movie);
+  stage.gotoFrame(request.frame, false);
+  for (const auto& name : request.hide) stage.object(name).setVisible(false);
+  for (const auto& name : request.show) stage.object(name).setVisible(true);
+  for (const auto& [name, text] : request.texts) stage.object(name).setText(text);
+  for (const auto& [name, picture] : request.pictures) stage.object(name).showPicture(picture);
+
+  const int width = request.width > 0 ? request.width : static_cast<int>(std::ceil(movie->width));
+  const int height =
+      request.height > 0 ? request.height : static_cast<int>(std::ceil(movie->height));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  std::string imageTrouble;
+  {
+    CairoImages images([&](const std::string& line) { imageTrouble = line; });
+    CairoCanvas canvas(cr, &images);
+    canvas.fillRect(Rect{0, 0, static_cast<double>(width), static_cast<double>(height)},
+                    Color{0, 0, 0, 255});
+    const Letterbox box = Letterbox::fit(movie->width, movie->height, width, height);
+    canvas.save();
+    canvas.transform(box.toScreen());
+    paintStage(canvas, stage);
+    canvas.restore();
+    // The ad layer is in logical units; a stage unit counts as one here.
+    AdLayerState ads;
+    ads.banner = request.banner;
+    ads.bannerUnit = "kuis-shot";
+    ads.interstitial = request.interstitial;
+    ads.interstitialUnit = "kuis-shot";
+    canvas.save();
+    canvas.transform(scaling(box.scale, box.scale));
+    paintBanner(canvas, ads);
+    paintInterstitial(canvas, ads, width / box.scale, height / box.scale);
+    canvas.restore();
+  }
+  cairo_destroy(cr);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, request.output.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error("cannot write " + request.output.string() + ": " +
+                             cairo_status_to_string(status));
+  }
+  if (!imageTrouble.empty()) throw std::runtime_error(imageTrouble);
+}
+
+}  // namespace kuis::shot
