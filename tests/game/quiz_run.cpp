@@ -41,6 +41,7 @@ QuizRun::QuizRun(RunOptions options) {
   }
   HeadlessOptions headless;
   headless.storageDir = storage_.path();
+  if (options.storageMissing) headless.storageDir /= "missing";
   headless.seed = options.seed;
   headless.loadTotal = options.loadTotal;
   headless.loadStep = options.loadStep;
@@ -57,6 +58,16 @@ void QuizRun::toMenu() {
 
 void QuizRun::play() {
   tap("btn_play");
+}
+
+bool QuizRun::reach(int target, const std::vector<double>& draws, int maxAnswers) {
+  backend_->queueDraws(draws);
+  for (int i = 0; i < maxAnswers; ++i) {
+    if (game_->openQuestionNumber() == target) return true;
+    answer(true);
+    if (!untilOpen()) return false;
+  }
+  return game_->openQuestionNumber() == target;
 }
 
 bool QuizRun::untilOpen(double maxMs) {

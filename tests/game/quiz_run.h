@@ -28,6 +28,7 @@ struct RunOptions {
   double loadTotal = 0, loadStep = 0;
   HeadlessOptions::Ads ads = HeadlessOptions::Ads::Unsupported;
   std::shared_ptr<const Movie> movie = {};  // the contract movie when null
+  bool storageMissing = false;              // the private directory does not exist
 };
 
 // The contract movie, loaded once for the whole test program.
@@ -54,6 +55,10 @@ class QuizRun {
     toMenu();
     play();
   }
+
+  // Answers the open questions rightly, the first at once, until question
+  // `target` is open; the draws steer the random rules. False if it never is.
+  bool reach(int target, const std::vector<double>& draws, int maxAnswers = 10);
 
   // Advances until a question is open; false after maxMs without one.
   bool untilOpen(double maxMs = 3000);
