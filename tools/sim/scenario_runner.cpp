@@ -241,10 +241,17 @@ class Runner {
   }
 
   std::string readBestScoreFile() const {
-    std::ifstream stream(run_.storageDir / kBestScoreFile, std::ios::binary);
-    if (!stream) return "none";
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    return quoteText(bytes);
+    const std::filesystem::path path = run_.storageDir / kBestScoreFile;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return "none";
+    try {
+      std::ifstream stream(path, std::ios::binary);
+      if (!stream) return "none";
+      return quoteText(
+          std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()));
+    } catch (const std::exception&) {
+      return "none";  // unreadable is as good as absent to the game
+    }
   }
 
   const ScenarioRun& run_;

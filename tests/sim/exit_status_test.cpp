@@ -1,0 +1,107 @@
+// kuis-sim's exit status and messages: 0 for a scenario that ran to its end
+// or whose app ended, 1 naming the line for a malformed line or a failed step,
+// 2 for bad usage.
+#include <gtest/gtest.h>
+
+#include "sim_fixture.h"
+
+namespace kuis::sim {
+namespace {
+
+struct StatusCase {
+  const char* what;
+  const char* scenario;
+  int status;
+  const char* errPart;  // "" for none expected
+};
+
+class ScenarioStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ScenarioStatus, IsAsExpectedWithAMessageNamingTheLine) {
+  const StatusCase& c = GetParam();
+  const SimResult run = runScenarioText(c.scenario);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  if (*c.errPart == '\0') {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScenarioStatus,
+    ::testing::Values(
+        StatusCase{"ran to its end", "until depan\nprint frame\n", 0, ""},
+        StatusCase{"app ended, later lines not run", "until depan\ndown btn_keluar\nuntil 1a 10\n",
+                   0, ""},
+        StatusCase{"malformed line", "until depan\n\nwait 10 20\n", 1,
+                   "kuis-sim: <stdin>:3: wait: too many arguments"},
+        StatusCase{
+            "until timed out", "# menu comes after the intro\nuntil depan 1000\n", 1,
+            "<stdin>:2: until depan: the playhead did not arrive at frame 76 within 1000 ms"},
+        StatusCase{"until an unknown label", "until nowhere\n", 1,
+                   "<stdin>:1: until: the movie has no label \"nowhere\""},
+        StatusCase{"WHERE naming no object on stage", "wait 10\ndown btn_play\n", 1,
+                   "<stdin>:2: no object \"btn_play\" on stage (frame 1)"},
+        StatusCase{"drag through an absent object",
+                   "until depan\ndown btn_play\ndrag 10,10 nosuch\n", 1,
+                   "<stdin>:3: no object \"nosuch\" on stage"},
+        StatusCase{"answer with no question open", "until depan\nanswer right\n", 1,
+                   "<stdin>:2: answer: no question is open (the playhead is on frame 76)"},
+        StatusCase{"answer with no ball", "until depan\nanswer yes\n", 1,
+                   "<stdin>:2: answer: bola is not on stage"},
+        // After a wrong answer the ball rests on mc_no, inside what the way to
+        // mc_yes must keep clear of.
+        StatusCase{"answer with no path", "until depan\ndown btn_play\nanswer no\nanswer yes\n", 1,
+                   "<stdin>:4: answer: no path for the ball to mc_yes"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+      return name;
+    });
+
+TEST(ScenarioStatus, TranscriptUpToAFailedUntilIsWritten) {
+  const SimResult run = runScenarioText("until depan\ndown btn_play\nuntil 2a 3000\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("frame 81 1a\n"), std::string::npos);
+  // The question timed out 5000 ms after opening, within no 3000 ms wait.
+  EXPECT_EQ(run.out.find("text text_waktutimer1a \"0\""), std::string::npos);
+  EXPECT_NE(run.out.find("text text_waktutimer1a \"3\""), std::string::npos);
+}
+
+TEST(ScenarioStatus, MalformedScenarioRunsNothing) {
+  const SimResult run = runScenarioText("until depan\nprint colour\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* errPart;
+};
+
+class Usage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, IsStatusTwo) {
+  const SimResult run = runSim(GetParam().args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find(GetParam().errPart), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Usage,
+    ::testing::Values(UsageCase{{}, "usage: kuis-sim"},
+                      UsageCase{{"--bot", "x"}, "usage: kuis-sim"},
+                      UsageCase{{"--movie", contractMoviePath().string(), "/no/such.scenario"},
+                                "cannot read the scenario /no/such.scenario"},
+                      UsageCase{{"--movie", "/no/such/movie.json", "-"}, "cannot load the movie"}));
+
+TEST(Usage, HelpGoesToStandardOutput) {
+  const SimResult run = runSim({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: kuis-sim", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kuis::sim
