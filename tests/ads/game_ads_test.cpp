@@ -202,10 +202,11 @@ TEST_F(GameAdsTest, EachReadyEventOfManyGameOversPresentsOnce) {
   }
   const std::size_t before = mark();
   backend->advanceBy(40000);
-  const Lines lines = adLines(before);
-  const Lines oneEach = {"interstitialReady", "unlisten", "presentInterstitial"};
-  EXPECT_EQ(lines, (Lines{oneEach[0], oneEach[1], oneEach[2], oneEach[0], oneEach[1], oneEach[2],
-                          oneEach[0], oneEach[1], oneEach[2]}));
+  Lines threeTimes;
+  for (int ready = 0; ready < 3; ++ready) {
+    threeTimes.insert(threeTimes.end(), {"interstitialReady", "unlisten", "presentInterstitial"});
+  }
+  EXPECT_EQ(adLines(before), threeTimes);
   EXPECT_EQ(backend->standinAds()->listenerCount(), 0u);
 }
 
@@ -219,7 +220,7 @@ TEST_P(NoDeliveryTest, TheGamePlaysEndsAndReturnsToTheMenu) {
   touchMenuAkhir();
   ASSERT_TRUE(at("depan"));
 
-  backend->touch(TouchPhase::Begin, 240, 400);
+  toMenuAndPlay();
   playThrough({1, 2});
   gameOver(2, true);
   touchMenuAkhir();
