@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= default
 
-.PHONY: deps build play test asan bench format clean
+.PHONY: deps build play test asan bench format clean sounds
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +24,9 @@ asan:
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+
+sounds: deps
+	python3 tools/sound/synth.py artwork/sounds
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
