@@ -40,8 +40,8 @@ struct AdClips::Impl {
     if (!service.isSupported()) return;
     if (waiting.size() == kMaxWaitingInterstitials) stopWaiting(waiting.front());
     service.setAdUnit(settings.interstitialAdUnit);
-    // Our own count rather than anything of the stage object: the id must
-    // never repeat for the life of the app, and iklan3s are never removed.
+    // Numbered here, one id per iklan3 for the life of the app, so that a
+    // stale id can never stop a newer iklan3's listener.
     HandlerId id = "onAdReceived" + std::to_string(++made);
     waiting.push_back(id);
     service.listen(id, [this, id](const AdEvent& event) { onAdReceived(id, event); });
@@ -89,10 +89,6 @@ void AdClips::iklanintersitial() {
 
 std::size_t AdClips::waitingInterstitials() const {
   return impl_->waiting.size();
-}
-
-AdService& AdClips::service() {
-  return impl_->service;
 }
 
 }  // namespace kuis

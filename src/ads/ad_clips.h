@@ -33,9 +33,6 @@ class AdClips {
   static constexpr std::size_t kMaxWaitingInterstitials = 8;
   std::size_t waitingInterstitials() const;
 
-  // The app's one AdService, which every iklan2 and iklan3 uses.
-  AdService& service();
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

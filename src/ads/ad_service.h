@@ -5,6 +5,7 @@
 // delivery rule for interstitialReady, below.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <vector>
