@@ -131,10 +131,18 @@ std::string runs(const std::vector<const Placement*>& placements) {
   return list;
 }
 
+// The object's bounding box relative to its origin on frame, scaled as its
+// tweens scale it (as the player's overlap and touch tests do).
+Rect localBoxOn(const Placement& p, int frame) {
+  const double scale = tweenedLook(p, frame).scale;
+  return {p.bounds.x * scale, p.bounds.y * scale, p.bounds.w * scale, p.bounds.h * scale};
+}
+
 // The object's bounding box on the stage on frame, its tweens applied.
 Rect boxOn(const Placement& p, int frame) {
   const Look look = tweenedLook(p, frame);
-  return {look.x + p.bounds.x, look.y + p.bounds.y, p.bounds.w, p.bounds.h};
+  const Rect local = localBoxOn(p, frame);
+  return {look.x + local.x, look.y + local.y, local.w, local.h};
 }
 
 Rect grown(const Rect& r, double by) {
@@ -354,6 +362,7 @@ class Checker {
     const Rect stage{0, 0, movie_.width, movie_.height};
     const Look start = tweenedLook(*ball_, kQuizFirstFrame);
     const Rect startBox = boxOn(*ball_, kQuizFirstFrame);
+    const Rect ballBounds = localBoxOn(*ball_, kQuizFirstFrame);
     const bool ballOnStage = startBox.x >= 0 && startBox.y >= 0 &&
                              startBox.x + startBox.w <= stage.w &&
                              startBox.y + startBox.h <= stage.h;
@@ -398,13 +407,15 @@ class Checker {
         }
       }
       for (const Placement& p : movie_.placements) {
-        if (&p == ball_ || !covers(p, frame) || p.depth < ball_->depth || overlay.count(p.name)) {
+        // Unnamed decoration takes no touches; the overlay is hidden in play.
+        if (&p == ball_ || p.name.empty() || !covers(p, frame) || p.depth < ball_->depth ||
+            overlay.count(p.name)) {
           continue;
         }
         if (boxOn(p, frame).contains(start.x, start.y)) {
-          breach(question + (p.name.empty() ? "an unnamed object" : p.name) + " (depth " +
-                 std::to_string(p.depth) + ") covers the ball's start above bola (depth " +
-                 std::to_string(ball_->depth) + "): touches would go to it");
+          breach(question + p.name + " (depth " + std::to_string(p.depth) +
+                 ") covers the ball's start above bola (depth " + std::to_string(ball_->depth) +
+                 "): touches would go to it");
         }
       }
       if (!complete || !ballOnStage) continue;
@@ -426,15 +437,15 @@ class Checker {
         }
         BallPathQuery q;
         q.stage = stage;
-        q.ballBounds = ball_->bounds;
+        q.ballBounds = ballBounds;
         q.start = {start.x, start.y};
         q.goal = centre;
         q.obstacles = {things[0].box, things[1].box, other.box};
         q.clearance = kBallClearance;
         if (findBallPath(q)) continue;
         // Say why when the trouble is at the goal itself.
-        const Rect atGoal{centre.x + ball_->bounds.x, centre.y + ball_->bounds.y, ball_->bounds.w,
-                          ball_->bounds.h};
+        const Rect atGoal{centre.x + ballBounds.x, centre.y + ballBounds.y, ballBounds.w,
+                          ballBounds.h};
         std::string why;
         for (const Thing* block : blocks) {
           if (block->box.intersects(grown(atGoal, kBallClearance))) {
