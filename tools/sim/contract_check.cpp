@@ -360,9 +360,11 @@ class Checker {
   void checkPlayability() {
     if (!ball_) return;
     const Rect stage{0, 0, movie_.width, movie_.height};
-    const Look start = tweenedLook(*ball_, kQuizFirstFrame);
     const Rect startBox = boxOn(*ball_, kQuizFirstFrame);
     const Rect ballBounds = localBoxOn(*ball_, kQuizFirstFrame);
+    // A finger takes the ball at the middle of its box, and the press moves
+    // the ball's origin there: the drag starts from that point.
+    const Point press{startBox.x + startBox.w / 2, startBox.y + startBox.h / 2};
     const bool ballOnStage = startBox.x >= 0 && startBox.y >= 0 &&
                              startBox.x + startBox.w <= stage.w &&
                              startBox.y + startBox.h <= stage.h;
@@ -412,7 +414,7 @@ class Checker {
             overlay.count(p.name)) {
           continue;
         }
-        if (boxOn(p, frame).contains(start.x, start.y)) {
+        if (boxOn(p, frame).contains(press.x, press.y)) {
           breach(question + p.name + " (depth " + std::to_string(p.depth) +
                  ") covers the ball's start above bola (depth " + std::to_string(ball_->depth) +
                  "): touches would go to it");
@@ -438,7 +440,7 @@ class Checker {
         BallPathQuery q;
         q.stage = stage;
         q.ballBounds = ballBounds;
-        q.start = {start.x, start.y};
+        q.start = press;
         q.goal = centre;
         q.obstacles = {things[0].box, things[1].box, other.box};
         q.clearance = kBallClearance;
