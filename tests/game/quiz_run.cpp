@@ -95,7 +95,7 @@ void QuizRun::tap(const std::string& name) {
   touch(TouchPhase::End, at);
 }
 
-void QuizRun::dragBall(const std::vector<Point>& through) {
+void QuizRun::dragBall(const std::vector<Point>& through, const std::function<bool()>& stop) {
   touch(TouchPhase::Begin, {object("bola").x(), object("bola").y()});
   for (const Point& to : through) {
     const Point from = finger_;
@@ -104,6 +104,7 @@ void QuizRun::dragBall(const std::vector<Point>& through) {
     for (int i = 1; i <= steps; ++i) {
       const double t = static_cast<double>(i) / steps;
       touch(TouchPhase::Move, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+      if (stop && stop()) return;
     }
   }
 }
@@ -112,7 +113,8 @@ void QuizRun::answerSide(CorrectSide side, bool lift) {
   const Point target = centre(side == CorrectSide::Yes ? "mc_yes" : "mc_no");
   const Point ball{object("bola").x(), object("bola").y()};
   // Straight up through the gap between the obstacles, then to the target.
-  dragBall({{ball.x, 330}, target});
+  const int open = game_->openQuestionNumber();
+  dragBall({{ball.x, 330}, target}, [this, open] { return game_->openQuestionNumber() != open; });
   if (lift) touch(TouchPhase::End, finger_);
 }
 

@@ -70,10 +70,11 @@ class QuizRun {
   // Touch begin then end on an object's centre.
   void tap(const std::string& name);
   // Touch begin on the ball, then moves in steps of at most 4 units through
-  // each point in turn; the finger stays down.
-  void dragBall(const std::vector<Point>& through);
-  // Drags the ball through the gap between the obstacles to the centre of
-  // the target on that side, then lifts the finger there if lift is set.
+  // each point in turn, stopping early once stop() holds; the finger stays down.
+  void dragBall(const std::vector<Point>& through, const std::function<bool()>& stop = {});
+  // Drags the ball through the gap between the obstacles towards the centre
+  // of the target on that side, as a player does: the finger stops where the
+  // question resolves (over the ball), and lifts there if lift is set.
   void answerSide(CorrectSide side, bool lift = true);
   // The same, to the open question's right or wrong target.
   void answer(bool right, bool lift = true);
