@@ -2,7 +2,10 @@
 // crash-safe replace, and failures reported without losing the old bytes.
 #include "platform/directory_storage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -177,14 +180,57 @@ TEST_F(DirectoryStorageTest, ReadFailuresComeBackAsMessages) {
   }
 }
 
-TEST_F(DirectoryStorageTest, ReadOnlyDirectoryReportsAndKeepsTheOldBytes) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+// Makes a directory unwritable for this process for as long as it lives:
+// by its mode for an ordinary user; for root, whom modes do not bind, by the
+// file system's immutable flag. able() is false where neither works.
+class UnwritableDirectory {
+ public:
+  explicit UnwritableDirectory(const fs::path& dir) : dir_(dir) {
+    if (::geteuid() != 0) {
+      fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+      able_ = true;
+      return;
+    }
+    fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      able_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+  }
+  ~UnwritableDirectory() {
+    if (fd_ >= 0) {
+      int flags = 0;
+      if (able_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+      }
+      ::close(fd_);
+    } else if (able_) {
+      fs::permissions(dir_, fs::perms::owner_all);
+    }
+  }
+  UnwritableDirectory(const UnwritableDirectory&) = delete;
+  UnwritableDirectory& operator=(const UnwritableDirectory&) = delete;
+  bool able() const { return able_; }
+
+ private:
+  fs::path dir_;
+  int fd_ = -1;
+  bool able_ = false;
+};
+
+TEST_F(DirectoryStorageTest, UnwritableDirectoryReportsAndKeepsTheOldBytes) {
   DirectoryStorage storage(dir.path());
   ASSERT_EQ(storage.create("hasil.txt", "5"), "");
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  UnwritableDirectory readOnly(dir.path());
+  if (!readOnly.able()) GTEST_SKIP() << "cannot make a directory unwritable here";
   const std::string error = storage.replace("hasil.txt", "7");
-  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
-  EXPECT_EQ(*storage.read("hasil.txt").bytes, "5");
+  EXPECT_NE(error.find("hasil.txt: cannot create"), std::string::npos) << error;
+  const StorageRead read = storage.read("hasil.txt");
+  ASSERT_TRUE(read.bytes.has_value()) << read.error;
+  EXPECT_EQ(*read.bytes, "5");
+  EXPECT_FALSE(fs::exists(storage.tempPath("hasil.txt")));
 }
 
 TEST_F(DirectoryStorageTest, NamesStayInsideTheDirectory) {
