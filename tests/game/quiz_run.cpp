@@ -34,14 +34,14 @@ nlohmann::json& placementIn(nlohmann::json& movie, const std::string& name, int 
   throw std::invalid_argument("no placement " + name + " on frame " + std::to_string(frame));
 }
 
-QuizRun::QuizRun(RunOptions options) {
+QuizRun::QuizRun(RunOptions options) : storageDir_(options.storageOf.value_or(storage_.path())) {
+  if (options.storageMissing) storageDir_ /= "missing";
   if (options.file) {
-    std::ofstream out(storage_.path() / "hasil.txt", std::ios::binary);
+    std::ofstream out(storageDir_ / "hasil.txt", std::ios::binary);
     out << *options.file;
   }
   HeadlessOptions headless;
-  headless.storageDir = storage_.path();
-  if (options.storageMissing) headless.storageDir /= "missing";
+  headless.storageDir = storageDir_;
   headless.seed = options.seed;
   headless.loadTotal = options.loadTotal;
   headless.loadStep = options.loadStep;
@@ -127,7 +127,7 @@ void QuizRun::answer(bool right, bool lift) {
 }
 
 std::optional<std::string> QuizRun::file() const {
-  std::ifstream in(storage_.path() / "hasil.txt", std::ios::binary);
+  std::ifstream in(storageDir_ / "hasil.txt", std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();

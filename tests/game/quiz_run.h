@@ -29,6 +29,8 @@ struct RunOptions {
   HeadlessOptions::Ads ads = HeadlessOptions::Ads::Unsupported;
   std::shared_ptr<const Movie> movie = {};  // the contract movie when null
   bool storageMissing = false;              // the private directory does not exist
+  // Another run's private directory, for a later launch of the app on it.
+  std::optional<std::filesystem::path> storageOf = {};
 };
 
 // The contract movie, loaded once for the whole test program.
@@ -45,7 +47,7 @@ class QuizRun {
   HeadlessBackend& backend() { return *backend_; }
   StagePlayer& stage() { return backend_->stage(); }
   QuizStage& game() { return *game_; }
-  const std::filesystem::path& storageDir() const { return storage_.path(); }
+  const std::filesystem::path& storageDir() const { return storageDir_; }
 
   // Launches and plays through loading and the intro to the menu.
   void toMenu();
@@ -94,6 +96,7 @@ class QuizRun {
 
  private:
   TempDir storage_;
+  std::filesystem::path storageDir_;
   std::unique_ptr<HeadlessBackend> backend_;
   std::unique_ptr<QuizStage> game_;
   Point finger_;

@@ -1,0 +1,85 @@
+// Game over: the overlay, the final score as shown, the ad request flags.
+#include <gtest/gtest.h>
+
+#include "quiz_run.h"
+
+namespace kuis::testing {
+namespace {
+
+const std::vector<std::string> kOverlay = {"mc_gameover", "mc_skorakhir", "btn_menuakhir",
+                                           "mc_best"};
+
+TEST(GameOver, BeforeAnyPointsShowsTheScoreTextAsTheArtworkGaveIt) {
+  // A score field whose artwork text is no number shows that it is copied.
+  QuizRun run({.file = "9", .movie = movieVariant([](nlohmann::json& movie) {
+                              placementIn(movie, "text_skor")["text"] = "Skor";
+                            })});
+  run.toQuestionOne();
+  for (const std::string& name : kOverlay) EXPECT_FALSE(run.object(name).visible()) << name;
+  const std::size_t from = run.mark();
+  run.answer(false);
+  for (const std::string& name : kOverlay) EXPECT_TRUE(run.object(name).visible()) << name;
+  EXPECT_EQ(run.object("mc_skorakhir").text(), "Skor");
+  EXPECT_EQ(run.object("mc_best").text(), "9");
+  // Question 1 answers YES: the ball hit NO, which shows its hit picture.
+  EXPECT_EQ(run.object("mc_no").heldPicture(), "no");
+  EXPECT_EQ(run.count("sound play suarapilih", from), 1);
+  // The overlay comes up whole before the jump to j1a.
+  const std::vector<std::string> lines = run.bodies(from);
+  const auto jump = std::find(lines.begin(), lines.end(), "frame 85 j1a");
+  ASSERT_NE(jump, lines.end());
+  EXPECT_EQ(std::count_if(lines.begin(), jump,
+                          [](const std::string& l) { return l.rfind("show ", 0) == 0; }),
+            4);
+  EXPECT_NE(std::find(lines.begin(), jump, "text mc_skorakhir \"Skor\""), jump);
+}
+
+TEST(GameOver, RestsOnTheTransitionLabelUntilTheMenuButton) {
+  QuizRun run;
+  run.toQuestionOne();
+  run.answer(true);
+  ASSERT_TRUE(run.untilOpen());
+  const int n = run.game().openQuestionNumber();
+  run.answer(false);
+  EXPECT_EQ(run.object("mc_skorakhir").text(), "3");
+  const int transition = 70 + 15 * n;  // where the contract movie puts jNa
+  run.backend().advanceBy(30000);
+  EXPECT_EQ(run.stage().currentFrame(), transition);
+  EXPECT_EQ(run.game().openQuestionNumber(), 0);
+  const std::size_t from = run.mark();
+  run.tap("btn_menuakhir");
+  EXPECT_EQ(run.count("file write \"3\"", from), 1);
+  EXPECT_EQ(run.stage().currentFrame(), 76);
+}
+
+TEST(GameOver, InterstitialOnlyWhereTheQuestionsFlagForThatEndSaysSo) {
+  struct Case {
+    int question;
+    std::vector<double> draws;  // steering the rules from question 1 there
+    bool wrongAnswer;           // else a time-out
+    bool interstitial;
+  };
+  const std::vector<double> to38 = {0.75, 0.0, 19.5 / 61};  // 1 -> 5 -> 17 -> 18 -> 38
+  const std::vector<Case> cases = {
+      {38, to38, true, true}, {38, to38, false, false}, {1, {}, true, true},
+      {1, {}, false, true},   {2, {0.0}, true, false},  {2, {0.0}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("question " + std::to_string(c.question) +
+                 (c.wrongAnswer ? ", wrong answer" : ", time-out"));
+    QuizRun run({.ads = HeadlessOptions::Ads::Never});
+    run.toQuestionOne();
+    ASSERT_TRUE(run.reach(c.question, c.draws));
+    const std::size_t from = run.mark();
+    if (c.wrongAnswer) {
+      run.answer(false);
+    } else {
+      run.backend().advanceBy(5000);
+    }
+    ASSERT_TRUE(run.object("mc_gameover").visible());
+    EXPECT_EQ(run.count("ad prefetchInterstitial", from), c.interstitial ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace kuis::testing
