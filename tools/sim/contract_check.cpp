@@ -131,6 +131,12 @@ std::string runs(const std::vector<const Placement*>& placements) {
   return list;
 }
 
+// "frame 76" or "frames 81-1295".
+std::string frameSpan(int first, int last) {
+  return first == last ? "frame " + std::to_string(first)
+                       : "frames " + std::to_string(first) + "-" + std::to_string(last);
+}
+
 // The object's bounding box relative to its origin on frame, scaled as its
 // tweens scale it (as the player's overlap and touch tests do).
 Rect localBoxOn(const Placement& p, int frame) {
@@ -201,10 +207,9 @@ class Checker {
   // breach. Returns the object when it is there, whatever its kind.
   const Placement* expectOn(const std::string& name, ObjectKind kind, int frame) {
     const Placement* p = placementOn(name, frame);
-    const std::string where = "frame " + std::to_string(frame) + ": " + name + ": ";
     if (!p) {
       const auto& elsewhere = named(name);
-      breach(where + "missing" +
+      breach("frame " + std::to_string(frame) + ": " + name + ": missing" +
              (elsewhere.empty() ? std::string() : " (placed on frames " + runs(elsewhere) + ")"));
       return nullptr;
     }
@@ -228,9 +233,7 @@ class Checker {
     }
     auto expectSection = [&](const std::string& name, int first, int last) {
       const Section* s = movie_.findSection(name);
-      const std::string span = first == last
-                                   ? "frame " + std::to_string(first)
-                                   : "frames " + std::to_string(first) + "-" + std::to_string(last);
+      const std::string span = frameSpan(first, last);
       if (!s) {
         breach("section " + quoted(name) + ": missing (must hold " + span + ")");
       } else if (s->firstFrame > first || s->lastFrame < last) {
@@ -258,9 +261,7 @@ class Checker {
   void expectLabel(const std::string& name, const std::string& section, int first, int last,
                    const std::string& place) {
     const Label* l = findLabel(name, section);
-    const std::string span = first == last
-                                 ? "frame " + std::to_string(first)
-                                 : "frames " + std::to_string(first) + "-" + std::to_string(last);
+    const std::string span = frameSpan(first, last);
     if (!l) {
       breach(place + ": label " + quoted(name) + ": missing (expected on " + span + ")");
       return;
