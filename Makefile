@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= default
 
-.PHONY: deps build play test asan bench format clean sounds
+.PHONY: deps build play test asan bench format clean artwork sounds
 
 deps:
 	@scripts/install-deps.sh
@@ -27,6 +27,10 @@ bench: build
 
 sounds: deps
 	python3 tools/sound/synth.py artwork/sounds
+
+# Rebuilds artwork/kuis.json from artwork/source/ (and artwork/sounds/sounds.json).
+artwork:
+	python3 tools/artwork/build_movie.py
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

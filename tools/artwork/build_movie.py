@@ -1,0 +1,706 @@
+#!/usr/bin/env python3
+"""Builds the game's movie (artwork/kuis.json) from its editable source.
+
+The source lives in artwork/source/:
+  questions.json  the 81 questions: text, English gloss, declared answer,
+                  obstacle layout and picture
+  drawings.json   the drawing library the pictures draw from
+  layouts.json    the ball's start, the two targets and the obstacle templates
+The sound assets come from artwork/sounds/sounds.json, which the sound
+synthesiser writes.
+
+Everything else (the loading screen, the intro, the menu, the quiz screen, the
+answer transition and the game-over overlay) is laid out here. The output is
+deterministic: the same source gives the same bytes.
+
+Usage: build_movie.py [--source DIR] [--sounds DIR] [--out FILE]
+Exit status 1 with one message naming the file and the place on bad input.
+"""
+
+import argparse
+import json
+import math
+import os
+import sys
+
+STAGE_W, STAGE_H = 480, 800
+FRAME_RATE = 24
+QUESTION_COUNT = 81
+LOADING_FRAME, INTRO_FIRST, INTRO_LAST, MENU_FRAME = 1, 2, 75, 76
+QUIZ_FIRST, QUIZ_LAST = 81, 1295
+FRAME_COUNT = QUIZ_LAST
+
+# Depths, bottom to top. The ball lies above everything it is tested against
+# and above every piece of the question screen, so that touches reach it; the
+# game-over overlay lies above the ball.
+DEPTH_BACKGROUND = 0
+DEPTH_QUESTION = 5
+DEPTH_OBSTACLE = 10
+DEPTH_TARGET = 12
+DEPTH_HUD = 20
+DEPTH_BALL = 30
+DEPTH_REWARD = 40
+DEPTH_OVERLAY = 200
+
+# The reward begins on the frame after the transition label: a game over rests
+# on the label's frame, and must not show a "Benar!" under its overlay.
+TRANSITION_OFFSET = 2  # jNa = first frame of the block + 2
+
+INK = "#24324a"
+CREAM = "#fff8ec"
+SKY = "#bfe6fb"
+SKY_DEEP = "#8fd0f3"
+GRASS = "#d9f2c9"
+GRASS_EDGE = "#a8d98f"
+WOOD = "#c98b4a"
+WOOD_DARK = "#7e4f23"
+YES_GREEN = "#2fa866"
+YES_DARK = "#1d7a48"
+NO_RED = "#e2513c"
+NO_DARK = "#a8321f"
+BALL = "#ff9d1c"
+BALL_DARK = "#d9700a"
+GOLD = "#ffd23f"
+
+# Advance widths of DejaVu Sans in thousandths of the size, printable ASCII
+# from the space on: used to wrap question texts and to size text boxes.
+SANS = [
+    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337,
+    636, 636, 636, 636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531,
+    1000, 684, 686, 698, 770, 632, 575, 775, 752, 295, 295, 656, 557, 863, 748, 787,
+    603, 787, 695, 635, 611, 732, 684, 989, 685, 611, 685, 390, 337, 390, 838, 500,
+    500, 613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579, 278, 974, 634, 612,
+    635, 635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838]
+SANS_BOLD = [
+    348, 456, 521, 838, 696, 1002, 872, 306, 457, 457, 523, 838, 380, 415, 380, 365,
+    696, 696, 696, 696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 580,
+    1000, 774, 762, 734, 830, 683, 683, 821, 837, 372, 372, 775, 637, 995, 837, 850,
+    733, 850, 770, 720, 682, 812, 774, 1103, 771, 724, 725, 457, 365, 457, 838, 500,
+    500, 675, 716, 593, 716, 678, 435, 716, 712, 343, 343, 665, 343, 1042, 712, 687,
+    716, 716, 493, 595, 478, 712, 652, 924, 645, 652, 582, 712, 365, 712, 838]
+
+
+class SourceError(Exception):
+    """Bad source: the message names the file and the place in it."""
+
+
+def text_width(text, size, bold):
+    table = SANS_BOLD if bold else SANS
+    width = 0
+    for ch in text:
+        code = ord(ch)
+        width += table[code - 32] if 32 <= code < 127 else (700 if bold else 640)
+    return width * size / 1000.0
+
+
+def wrap(text, size, bold, width):
+    """Breaks text into lines no wider than width, at spaces."""
+    lines, line = [], ""
+    for word in text.split():
+        trial = word if not line else line + " " + word
+        if line and text_width(trial, size, bold) > width:
+            lines.append(line)
+            line = word
+        else:
+            line = trial
+    if line:
+        lines.append(line)
+    return lines
+
+
+def number(value):
+    """Rounds to hundredths and drops a whole number's fraction."""
+    value = round(float(value), 2)
+    return int(value) if value == int(value) else value
+
+
+def tidy(node):
+    if isinstance(node, bool) or node is None or isinstance(node, str):
+        return node
+    if isinstance(node, (int, float)):
+        return number(node)
+    if isinstance(node, list):
+        return [tidy(v) for v in node]
+    return {k: tidy(v) for k, v in node.items()}
+
+
+def placed(x, y, scale=1.0, rotate=0.0, flip=False):
+    """The transform that puts a drawing at (x, y), scaled, turned (degrees)."""
+    r = math.radians(rotate)
+    sx = -scale if flip else scale
+    return [sx * math.cos(r), sx * math.sin(r), -scale * math.sin(r), scale * math.cos(r), x, y]
+
+
+def txt(text, x, y, size, color=INK, bold=True, align="center"):
+    return {"text": text, "at": [x, y],
+            "style": {"size": size, "bold": bold, "color": color, "align": align}}
+
+
+def shadowed(text, x, y, size, color, shadow="#00000033", offset=3, align="center"):
+    return [txt(text, x + offset, y + offset, size, shadow, align=align),
+            txt(text, x, y, size, color, align=align)]
+
+
+class Builder:
+    def __init__(self, source_dir, sounds_dir, out_path):
+        self.source_dir = source_dir
+        self.sounds_dir = sounds_dir
+        self.out_path = out_path
+        self.pictures = {}
+        self.placements = []
+        self.drawings = {}
+        self.used_drawings = set()
+
+    # ----- reading the source -------------------------------------------------
+
+    def read(self, name):
+        path = os.path.join(self.source_dir, name)
+        try:
+            with open(path, encoding="utf-8") as f:
+                return json.load(f)
+        except FileNotFoundError:
+            raise SourceError(f"{path}: missing")
+        except json.JSONDecodeError as e:
+            raise SourceError(f"{path}: line {e.lineno}, column {e.colno}: {e.msg}")
+
+    def fail(self, where, what):
+        raise SourceError(f"{where}: {what}")
+
+    # ----- shapes from the source --------------------------------------------
+
+    def expand(self, shapes, where):
+        """Copies source shapes into movie shapes: a `use` of a drawing may
+        carry "at", "scale", "rotate" and "flip" instead of a transform."""
+        if not isinstance(shapes, list):
+            self.fail(where, "expected a list of shapes")
+        out = []
+        for i, shape in enumerate(shapes):
+            at = f"{where}[{i}]"
+            if not isinstance(shape, dict):
+                self.fail(at, "expected a shape object")
+            shape = dict(shape)
+            if "use" in shape:
+                name = shape["use"]
+                if name not in self.drawings:
+                    self.fail(at, f'no drawing named "{name}" in drawings.json')
+                self.used_drawings.add(name)
+                shape["use"] = "d_" + name
+            if "group" in shape:
+                shape["group"] = self.expand(shape["group"], at + ".group")
+            if any(k in shape for k in ("at", "scale", "rotate", "flip")) and "text" not in shape:
+                if "transform" in shape:
+                    self.fail(at, 'give either "transform" or "at"/"scale"/"rotate"/"flip"')
+                x, y = shape.pop("at", [0, 0])
+                shape["transform"] = placed(x, y, shape.pop("scale", 1), shape.pop("rotate", 0),
+                                            shape.pop("flip", False))
+            out.append(shape)
+        return out
+
+    def load_drawings(self):
+        drawings = self.read("drawings.json")
+        if not isinstance(drawings, dict):
+            self.fail("drawings.json", "expected an object of drawings")
+        self.drawings = {k: v for k, v in drawings.items() if not k.startswith("//")}
+        self.drawing_shapes = {}
+        for name in sorted(self.drawings):
+            self.drawing_shapes[name] = self.expand(self.drawings[name], f"drawings.json: {name}")
+
+    def add_used_drawings(self):
+        # Only drawings some picture reaches go into the movie.
+        pending = sorted(self.used_drawings)
+        seen = set()
+        while pending:
+            name = pending.pop()
+            if name in seen:
+                continue
+            seen.add(name)
+            self.pictures["d_" + name] = self.drawing_shapes[name]
+            for ref in uses(self.drawing_shapes[name]):
+                pending.append(ref[2:])
+
+    # ----- placements ---------------------------------------------------------
+
+    def place(self, kind, frames, depth, x, y, bounds, **extra):
+        p = {"kind": kind, "frames": list(frames), "depth": depth, "x": x, "y": y,
+             "bounds": list(bounds)}
+        p.update(extra)
+        self.placements.append(p)
+        return p
+
+    def picture(self, pid, shapes):
+        self.pictures[pid] = shapes
+        return pid
+
+    # ----- the screens --------------------------------------------------------
+
+    def build_shared_pictures(self):
+        self.picture("blank", [])
+        self.picture("sky_bg", [
+            {"rect": [0, 0, STAGE_W, STAGE_H], "fill": SKY},
+            {"rect": [0, 0, STAGE_W, 56], "fill": SKY_DEEP},
+            {"use": "clouds"},
+            {"path": "M 0 640 Q 120 600 240 630 Q 360 660 480 620 L 480 800 L 0 800 Z",
+             "fill": GRASS_EDGE},
+            {"path": "M 0 660 Q 140 625 260 650 Q 380 675 480 645 L 480 800 L 0 800 Z",
+             "fill": GRASS},
+        ])
+        cloud = [(0, 0, 26), (30, -10, 32), (62, 2, 24)]
+        self.picture("clouds", [
+            {"circle": [x + dx, y + dy, r * k], "fill": "#ffffff"}
+            for (x, y, k) in ((60, 150, 1.0), (340, 116, 0.8))
+            for (dx, dy, r) in ((c[0] * k, c[1] * k, c[2]) for c in cloud)
+        ])
+        self.picture("ball_rest", [
+            {"ellipse": [2, 26, 24, 6], "fill": "#00000022"},
+            {"circle": [0, 0, 28], "fill": BALL, "stroke": BALL_DARK, "width": 3},
+            {"path": "M -20 -6 Q 0 8 20 -6", "stroke": "#ffffff", "width": 4},
+            {"path": "M -6 -26 Q 6 0 -6 26", "stroke": "#ffffffaa", "width": 3},
+            {"ellipse": [-10, -12, 7, 5], "fill": "#ffffffcc"},
+        ])
+        self.picture("ball_drag", [
+            {"circle": [0, 0, 31], "fill": "#ffffff66"},
+            {"circle": [0, 0, 28], "fill": "#ffb347", "stroke": BALL_DARK, "width": 3},
+            {"path": "M -20 -6 Q 0 8 20 -6", "stroke": "#ffffff", "width": 4},
+            {"path": "M -6 -26 Q 6 0 -6 26", "stroke": "#ffffffaa", "width": 3},
+            {"ellipse": [-10, -12, 7, 5], "fill": "#ffffffcc"},
+        ])
+
+    def button_picture(self, pid, w, h, label, fill, dark, size):
+        return self.picture(pid, [
+            {"rect": [-w / 2, -h / 2 + 5, w, h], "r": h / 2, "fill": dark},
+            {"rect": [-w / 2, -h / 2, w, h], "r": h / 2, "fill": fill},
+            {"rect": [-w / 2 + 10, -h / 2 + 6, w - 20, h * 0.32], "r": h * 0.16,
+             "fill": "#ffffff33"},
+            txt(label, 0, size * 0.36, size, "#ffffff"),
+        ])
+
+    def title_shapes(self, cx, baseline, size):
+        letters = [("K", "#ff6b4a"), ("U", "#ffb400"), ("I", "#2fa866"), ("S", "#3a86ff")]
+        total = sum(text_width(ch, size, True) for ch, _ in letters)
+        x = cx - total / 2
+        shapes = []
+        for ch, color in letters:
+            shapes.append(txt(ch, x + 5, baseline + 6, size, "#24324a55", align="left"))
+            shapes.append(txt(ch, x, baseline, size, color, align="left"))
+            x += text_width(ch, size, True)
+        return shapes
+
+    def build_loading_and_intro(self):
+        self.place("clip", [LOADING_FRAME, INTRO_LAST], DEPTH_BACKGROUND, 0, 0,
+                   [0, 0, STAGE_W, STAGE_H], pictures=["sky_bg"])
+        self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 330, [-60, -60, 120, 120],
+                   pictures=["ball_rest"],
+                   tweens=[])
+        self.picture("loading_caption", [txt("Memuat...", 0, 0, 30, INK)])
+        self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 450, [-120, -30, 240, 40],
+                   pictures=["loading_caption"])
+        self.place("text", [LOADING_FRAME, LOADING_FRAME], 6, 240, 510, [-90, -32, 180, 64],
+                   name="loader_txt", text="0%",
+                   style={"size": 40, "bold": True, "color": INK, "align": "center"})
+
+        first, last = INTRO_FIRST, INTRO_LAST
+        self.picture("title", self.title_shapes(0, 0, 120))
+        self.place("clip", [first, last], 5, 240, 230, [-170, -100, 340, 120],
+                   pictures=["title"],
+                   tweens=[{"frames": [first, 22], "ease": "out", "from": {"y": -80},
+                            "to": {"y": 250}},
+                           {"frames": [22, 30], "ease": "inout", "from": {"y": 250},
+                            "to": {"y": 230}}])
+        self.picture("subtitle", [txt("Ya atau Tidak?", 0, 0, 34, INK)])
+        self.place("clip", [first, last], 5, 240, 300, [-150, -30, 300, 40],
+                   pictures=["subtitle"],
+                   tweens=[{"frames": [26, 42], "from": {"alpha": 0}, "to": {"alpha": 1}}])
+        self.place("clip", [first, last], 6, 240, 400, [-32, -32, 64, 64],
+                   pictures=["ball_rest"],
+                   tweens=[{"frames": [14, 46], "ease": "out",
+                            "from": {"x": -60, "rotation": -540}, "to": {"x": 240, "rotation": 0}},
+                           {"frames": [14, 30], "ease": "out", "from": {"y": 300},
+                            "to": {"y": 400}},
+                           {"frames": [30, 38], "ease": "out", "from": {"y": 400},
+                            "to": {"y": 370}},
+                           {"frames": [38, 46], "ease": "in", "from": {"y": 370},
+                            "to": {"y": 400}}])
+        for i, (pid, x) in enumerate((("badge_yes", 150), ("badge_no", 330))):
+            start = 46 + 6 * i
+            self.place("clip", [first, last], 5, x, 540, [-75, -45, 150, 90], pictures=[pid],
+                       tweens=[{"frames": [start, start + 10], "ease": "out",
+                                "from": {"scale": 0, "alpha": 0}, "to": {"scale": 1, "alpha": 1}}])
+
+    def build_menu(self):
+        f = [MENU_FRAME, MENU_FRAME]
+        self.place("clip", f, DEPTH_BACKGROUND, 0, 0, [0, 0, STAGE_W, STAGE_H],
+                   pictures=["sky_bg"])
+        self.place("clip", f, 5, 240, 230, [-170, -100, 340, 120], pictures=["title"])
+        self.place("clip", f, 5, 240, 300, [-150, -30, 300, 40], pictures=["subtitle"])
+        self.place("clip", f, 6, 240, 400, [-32, -32, 64, 64], pictures=["ball_rest"])
+        self.button_picture("btn_main", 240, 80, "MAIN", YES_GREEN, YES_DARK, 40)
+        self.button_picture("btn_exit", 200, 64, "KELUAR", NO_RED, NO_DARK, 30)
+        self.place("button", f, 10, 240, 540, [-120, -40, 240, 85], name="btn_play",
+                   pictures=["btn_main"])
+        self.place("button", f, 10, 240, 650, [-100, -32, 200, 69], name="btn_keluar",
+                   pictures=["btn_exit"])
+        self.picture("menu_hint", [
+            {"rect": [-200, -34, 400, 68], "r": 18, "fill": "#ffffffcc"},
+            txt("Seret bola ke YA atau TIDAK", 0, -6, 20, INK, bold=False),
+            txt("sebelum waktunya habis!", 0, 20, 20, INK, bold=False),
+        ])
+        self.place("clip", f, 5, 240, 745, [-200, -34, 400, 68], pictures=["menu_hint"])
+        # The banner strip belongs at the top, where the ad layer draws it.
+        self.place("clip", f, 8, 0, 0, [0, 0, 320, 50], name="iklan2", pictures=["blank"],
+                   **{"class": "iklan2"})
+
+    def target_pictures(self, layouts):
+        for side, label, fill, dark in (("yes", "YA", YES_GREEN, YES_DARK),
+                                        ("no", "TIDAK", NO_RED, NO_DARK)):
+            w, h = layouts["targets"][side][2:]
+            size = 34 if len(label) < 4 else 30
+            body = [
+                {"rect": [0, 6, w, h - 6], "r": 22, "fill": dark},
+                {"rect": [0, 0, w, h - 6], "r": 22, "fill": fill},
+                {"rect": [10, 8, w - 20, (h - 6) * 0.3], "r": 12, "fill": "#ffffff30"},
+                txt(label, w / 2, (h - 6) / 2 + size * 0.36, size, "#ffffff"),
+            ]
+            self.picture("target_" + side, body)
+            hit = [
+                {"rect": [-6, -6, w + 12, h + 6], "r": 26, "fill": GOLD},
+                {"rect": [0, 0, w, h - 6], "r": 22, "fill": dark},
+                {"rect": [10, 8, w - 20, (h - 6) * 0.3], "r": 12, "fill": "#ffffff30"},
+                txt(label, w / 2, (h - 6) / 2 + size * 0.36, size, GOLD),
+            ]
+            self.picture("target_" + side + "_hit", hit)
+            # Small badges for the intro.
+            self.picture("badge_" + side, [
+                {"group": body, "transform": [1, 0, 0, 1, -w / 2, -h / 2]}])
+
+    def obstacle_picture(self, w, h):
+        pid = f"kotak_{number(w)}x{number(h)}"
+        if pid in self.pictures:
+            return pid
+        shapes = [
+            {"rect": [2, 4, w, h], "r": 6, "fill": "#00000030"},
+            {"rect": [0, 0, w, h], "r": 6, "fill": WOOD, "stroke": WOOD_DARK, "width": 3},
+        ]
+        if w >= h:
+            for i in range(1, int(w // 50) + 1):
+                x = w * i / (int(w // 50) + 1)
+                shapes.append({"line": [x, 4, x, h - 4], "stroke": WOOD_DARK, "width": 2})
+            shapes.append({"line": [8, h / 2, w - 8, h / 2], "stroke": "#e0a96a", "width": 2})
+        else:
+            for i in range(1, int(h // 50) + 1):
+                y = h * i / (int(h // 50) + 1)
+                shapes.append({"line": [4, y, w - 4, y], "stroke": WOOD_DARK, "width": 2})
+            shapes.append({"line": [w / 2, 8, w / 2, h - 8], "stroke": "#e0a96a", "width": 2})
+        for cx, cy in ((7, 7), (w - 7, 7), (7, h - 7), (w - 7, h - 7)):
+            shapes.append({"circle": [cx, cy, 2.5], "fill": WOOD_DARK})
+        return self.picture(pid, shapes)
+
+    def build_quiz_screen(self):
+        f = [QUIZ_FIRST, QUIZ_LAST]
+        self.picture("quiz_bg", [
+            {"use": "sky_bg"},
+            # Score and countdown bar.
+            {"rect": [12, 62, 200, 50], "r": 25, "fill": "#ffffffd9"},
+            txt("Skor", 30, 95, 22, INK, bold=False, align="left"),
+            # Question card: text above, picture below.
+            {"rect": [14, 126, 452, 282], "r": 22, "fill": "#24324a22"},
+            {"rect": [10, 120, 452, 282], "r": 22, "fill": "#ffffff"},
+            {"line": [30, 208, 442, 208], "stroke": "#e4e9f0", "width": 2},
+        ])
+        self.place("clip", f, DEPTH_BACKGROUND, 0, 0, [0, 0, STAGE_W, STAGE_H],
+                   pictures=["quiz_bg"])
+        self.place("text", f, DEPTH_HUD, 80, 62, [0, 0, 126, 50], name="text_skor", text="0",
+                   style={"size": 28, "bold": True, "color": INK, "align": "left"})
+
+    def build_overlay(self):
+        f = [QUIZ_FIRST, QUIZ_LAST]
+        self.picture("gameover_panel", [
+            {"rect": [0, 0, STAGE_W, STAGE_H], "fill": "#1a2436b0"},
+            {"rect": [46, 176, 388, 470], "r": 30, "fill": "#00000040"},
+            {"rect": [40, 168, 400, 470], "r": 30, "fill": CREAM},
+            {"rect": [40, 168, 400, 86], "r": 30, "fill": NO_RED},
+            {"rect": [40, 224, 400, 30], "fill": NO_RED},
+            txt("PERMAINAN", 240, 206, 30, "#ffffff"),
+            txt("SELESAI", 240, 242, 30, "#ffffff"),
+            txt("Skor", 240, 300, 24, "#5b6b82", bold=False),
+            {"rect": [110, 312, 260, 70], "r": 18, "fill": "#ffffff"},
+            txt("Terbaik", 240, 420, 24, "#5b6b82", bold=False),
+            {"rect": [110, 432, 260, 70], "r": 18, "fill": "#fff3c4"},
+            {"polygon": star_points(386, 420, 16, 7), "fill": GOLD, "stroke": "#d9a400",
+             "width": 2},
+        ])
+        self.place("clip", f, DEPTH_OVERLAY, 0, 0, [0, 0, STAGE_W, STAGE_H], name="mc_gameover",
+                   pictures=["gameover_panel"])
+        style = {"size": 44, "bold": True, "color": INK, "align": "center"}
+        self.place("text", f, DEPTH_OVERLAY + 1, 240, 347, [-130, -35, 260, 70],
+                   name="mc_skorakhir", text="0", style=style)
+        self.place("text", f, DEPTH_OVERLAY + 2, 240, 467, [-130, -35, 260, 70], name="mc_best",
+                   text="0", style=style)
+        self.button_picture("btn_menu_big", 220, 70, "MENU", "#3a86ff", "#2359b8", 32)
+        self.place("button", f, DEPTH_OVERLAY + 3, 240, 570, [-110, -35, 220, 75],
+                   name="btn_menuakhir", pictures=["btn_menu_big"])
+
+    def build_ball(self, layouts):
+        ball = layouts["ball"]
+        r = ball["radius"]
+        self.place("clip", [QUIZ_FIRST, QUIZ_LAST], DEPTH_BALL, ball["x"], ball["y"],
+                   [-r, -r, 2 * r, 2 * r], name="bola", pictures=["ball_rest"],
+                   named={"satu": "ball_drag", "dua": "ball_rest"})
+
+    def build_hud_pictures(self):
+        self.button_picture("btn_menu_small", 110, 40, "MENU", "#3a86ff", "#2359b8", 20)
+        self.picture("clock_face", [
+            {"circle": [2, 3, 27], "fill": "#00000025"},
+            {"circle": [0, 0, 27], "fill": "#ffffff", "stroke": NO_RED, "width": 5},
+            {"rect": [-6, -37, 12, 8], "r": 3, "fill": NO_RED},
+        ])
+        rewards = ["Benar!", "Hebat!", "Tepat!", "Pintar!"]
+        for word in rewards:
+            self.picture("reward_" + word.strip("!").lower(), [
+                {"polygon": star_points(0, 0, 120, 80, 12), "fill": "#ffe58a"},
+                {"rect": [-140, -46, 280, 92], "r": 46, "fill": YES_GREEN,
+                 "stroke": "#ffffff", "width": 6},
+                txt(word, 0, 19, 52, "#ffffff"),
+                {"polygon": star_points(-120, -52, 20, 9), "fill": GOLD},
+                {"polygon": star_points(126, 44, 16, 7), "fill": GOLD},
+            ])
+        self.reward_ids = ["reward_" + w.strip("!").lower() for w in rewards]
+
+    # ----- the questions ------------------------------------------------------
+
+    def build_questions(self, questions, layouts):
+        if not isinstance(questions, list):
+            self.fail("questions.json", "expected a list of questions")
+        if len(questions) != QUESTION_COUNT:
+            self.fail("questions.json", f"{len(questions)} questions, expected {QUESTION_COUNT}")
+        templates = layouts["templates"]
+        targets = layouts["targets"]
+        for i, q in enumerate(questions):
+            n = i + 1
+            where = f"questions.json: question {n}"
+            if not isinstance(q, dict):
+                self.fail(where, "expected an object")
+            for key in ("n", "text", "gloss", "answer", "layout", "picture"):
+                if key not in q:
+                    self.fail(where, f'"{key}" missing')
+            if q["n"] != n:
+                self.fail(where, f'"n" is {q["n"]}, expected {n} (questions go in order)')
+            if q["answer"] not in ("yes", "no"):
+                self.fail(where, f'"answer" must be "yes" or "no", not {json.dumps(q["answer"])}')
+            if not isinstance(q["text"], str) or not q["text"].strip():
+                self.fail(where, '"text" must be a non-empty string')
+            if q["layout"] not in templates:
+                self.fail(where, f'"layout": no template named "{q["layout"]}" in layouts.json')
+
+            first = 66 + 15 * n
+            last = 80 + 15 * n
+            span = [first, last]
+            label = f"{n}a"
+            # Question text, wrapped to the card.
+            size = 28
+            lines = wrap(q["text"], size, True, 400)
+            while len(lines) > 2:
+                size -= 2
+                lines = wrap(q["text"], size, True, 400)
+            self.place("text", span, DEPTH_QUESTION, 20, 126, [0, 0, 440, 80],
+                       text="\n".join(lines),
+                       style={"size": size, "bold": True, "color": INK, "align": "center",
+                              "lineHeight": 1.15})
+            pid = self.picture(f"q{n}", self.expand(q["picture"], where + ": picture"))
+            self.place("clip", span, DEPTH_QUESTION, 20, 212, [0, 0, 440, 190], pictures=[pid])
+
+            # Obstacles, mirrored left to right on request.
+            template = templates[q["layout"]]
+            obstacles = []
+            for name in ("kotak1", "kotak2"):
+                x, y, w, h = template[name]
+                if q.get("mirror", False):
+                    x = STAGE_W - x - w
+                obstacles.append((x, y, w, h))
+                self.place("clip", span, DEPTH_OBSTACLE, x, y, [0, 0, w, h], name=name,
+                           pictures=[self.obstacle_picture(w, h)])
+            for side, other in (("yes", "no"), ("no", "yes")):
+                x, y, w, h = targets[side]
+                if not reachable(layouts["ball"], (x + w / 2, y + h / 2),
+                                 obstacles + [tuple(targets[other])]):
+                    self.fail(where, f'layout "{q["layout"]}"' +
+                              (" mirrored" if q.get("mirror") else "") +
+                              f": mc_{side} cannot be reached from the ball's start")
+                self.place("clip", span, DEPTH_TARGET, x, y, [0, 0, w, h], name="mc_" + side,
+                           pictures=["target_" + side], named={side: f"target_{side}_hit"})
+            self.place("button", span, DEPTH_HUD, 410, 28, [-55, -20, 110, 45],
+                       name="btn_menu" + label, pictures=["btn_menu_small"])
+            self.place("text", span, DEPTH_HUD, 428, 87, [-27, -27, 54, 54],
+                       name="text_waktutimer" + label, text="5", pictures=["clock_face"],
+                       style={"size": 30, "bold": True, "color": NO_RED, "align": "center"})
+            # The reward: from the frame after the transition label to the end.
+            reward_first = first + TRANSITION_OFFSET + 1
+            self.place("clip", [reward_first, last], DEPTH_REWARD, 240, 300,
+                       [-140, -120, 280, 240], pictures=[self.reward_ids[(n - 1) % 4]],
+                       tweens=[{"frames": [reward_first, reward_first + 5], "ease": "out",
+                                "from": {"scale": 0.2, "alpha": 0},
+                                "to": {"scale": 1, "alpha": 1}},
+                               {"frames": [reward_first, last], "from": {"rotation": -6},
+                                "to": {"rotation": 4}}])
+
+    # ----- sounds -------------------------------------------------------------
+
+    def build_sounds(self):
+        """The sound assets, as artwork/sounds/sounds.json lists them (its
+        files are relative to the movie's folder)."""
+        movie_dir = os.path.dirname(os.path.abspath(self.out_path))
+        path = os.path.join(self.sounds_dir, "sounds.json")
+        try:
+            with open(path, encoding="utf-8") as f:
+                sounds = json.load(f)
+        except FileNotFoundError:
+            raise SourceError(f"{path}: missing")
+        except json.JSONDecodeError as e:
+            raise SourceError(f"{path}: line {e.lineno}, column {e.colno}: {e.msg}")
+        if not isinstance(sounds, list):
+            self.fail(path, "expected a list of sounds")
+        out = []
+        for i, s in enumerate(sounds):
+            where = f"{path}: [{i}]"
+            if not isinstance(s, dict):
+                self.fail(where, "expected an object")
+            for key in ("name", "file", "durationMs"):
+                if key not in s:
+                    self.fail(where, f'"{key}" missing')
+            if not os.path.exists(os.path.join(movie_dir, s["file"])):
+                self.fail(where, f'{s["file"]}: no such file beside {self.out_path}')
+            out.append({"name": s["name"], "file": s["file"], "durationMs": s["durationMs"]})
+        return sorted(out, key=lambda s: s["name"])
+
+    # ----- all of it ----------------------------------------------------------
+
+    def build(self):
+        questions = self.read("questions.json")
+        layouts = self.read("layouts.json")
+        self.load_drawings()
+        self.build_shared_pictures()
+        self.target_pictures(layouts)
+        self.build_hud_pictures()
+        self.build_loading_and_intro()
+        self.build_menu()
+        self.build_quiz_screen()
+        self.build_ball(layouts)
+        self.build_questions(questions, layouts)
+        self.build_overlay()
+        self.add_used_drawings()
+        sounds = self.build_sounds()
+
+        labels = [{"name": "depan", "frame": MENU_FRAME, "section": "menu"}]
+        for n in range(1, QUESTION_COUNT + 1):
+            labels.append({"name": f"{n}a", "frame": 66 + 15 * n, "section": "kuis"})
+            labels.append({"name": f"j{n}a", "frame": 66 + 15 * n + TRANSITION_OFFSET,
+                           "section": "kuis"})
+        self.placements.sort(key=lambda p: (p["frames"][0], p["depth"]))
+        movie = {
+            "format": "kuis-movie",
+            "version": 1,
+            "stage": {"width": STAGE_W, "height": STAGE_H, "frameRate": FRAME_RATE,
+                      "frameCount": FRAME_COUNT, "background": SKY},
+            "sections": [{"name": "menu", "first": MENU_FRAME, "last": 80},
+                         {"name": "kuis", "first": QUIZ_FIRST, "last": QUIZ_LAST}],
+            "labels": labels,
+            "sounds": sounds,
+            "classes": [
+                {"name": "iklan2", "pictures": ["blank"], "bounds": [0, 0, 320, 50]},
+                {"name": "iklan3", "pictures": ["blank"], "bounds": [0, 0, 1, 1]},
+            ],
+            "pictures": {k: self.pictures[k] for k in sorted(self.pictures)},
+            "placements": self.placements,
+        }
+        return tidy(movie)
+
+
+def reachable(ball, goal, blocks, clearance=12, step=4):
+    """Whether the ball's centre can travel from its start to goal with its box,
+    grown by clearance, never meeting a block and staying on the stage."""
+    r = ball["radius"]
+
+    def free(x, y):
+        if x - r < 0 or y - r < 0 or x + r > STAGE_W or y + r > STAGE_H:
+            return False
+        g = (x - r - clearance, y - r - clearance, 2 * (r + clearance))
+        return not any(g[0] < b[0] + b[2] and b[0] < g[0] + g[2] and
+                       g[1] < b[1] + b[3] and b[1] < g[1] + g[2] for b in blocks)
+
+    start = (ball["x"], ball["y"])
+    if not free(*start) or not free(*goal):
+        return False
+    seen, frontier = {start}, [start]
+    while frontier:
+        nxt = []
+        for x, y in frontier:
+            if abs(x - goal[0]) <= step and abs(y - goal[1]) <= step:
+                return True
+            for dx, dy in ((step, 0), (-step, 0), (0, step), (0, -step)):
+                cell = (x + dx, y + dy)
+                if cell not in seen and free(*cell):
+                    seen.add(cell)
+                    nxt.append(cell)
+        frontier = nxt
+    return False
+
+
+def uses(shapes):
+    for s in shapes:
+        if "use" in s:
+            yield s["use"]
+        if "group" in s:
+            yield from uses(s["group"])
+
+
+def star_points(cx, cy, outer, inner, points=5):
+    pts = []
+    for i in range(points * 2):
+        r = outer if i % 2 == 0 else inner
+        a = math.pi * i / points - math.pi / 2
+        pts += [cx + r * math.cos(a), cy + r * math.sin(a)]
+    return pts
+
+
+def dump(movie):
+    """One line per label, picture and placement, so that diffs stay readable."""
+    def one(v):
+        return json.dumps(v, ensure_ascii=False, sort_keys=True, separators=(",", ":"))
+
+    parts = []
+    for key, value in movie.items():
+        if isinstance(value, list) and value and isinstance(value[0], dict):
+            body = ",\n".join("    " + one(v) for v in value)
+            parts.append(f'  {json.dumps(key)}: [\n{body}\n  ]')
+        elif key == "pictures":
+            body = ",\n".join(f"    {json.dumps(k)}: {one(v)}" for k, v in value.items())
+            parts.append(f'  "pictures": {{\n{body}\n  }}')
+        else:
+            parts.append(f"  {json.dumps(key)}: {one(value)}")
+    return "{\n" + ",\n".join(parts) + "\n}\n"
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(os.path.dirname(here))
+    parser = argparse.ArgumentParser(description="Build the game's movie from its source.")
+    parser.add_argument("--source", default=os.path.join(root, "artwork", "source"))
+    parser.add_argument("--sounds", default=os.path.join(root, "artwork", "sounds"))
+    parser.add_argument("--out", default=os.path.join(root, "artwork", "kuis.json"))
+    args = parser.parse_args(argv)
+    try:
+        movie = Builder(args.source, args.sounds, args.out).build()
+    except SourceError as e:
+        print(f"build_movie: {e}", file=sys.stderr)
+        return 1
+    except (KeyError, TypeError, ValueError) as e:
+        print(f"build_movie: {args.source}: malformed source ({type(e).__name__}: {e})",
+              file=sys.stderr)
+        return 1
+    text = dump(movie)
+    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
