@@ -16,7 +16,24 @@ namespace kuis::sim {
 inline constexpr double kBallClearance = 12;
 
 // Writes one line per breach to out and returns their number; a movie that
-// does not load counts as one breach (the loader's message).
+// does not load counts as one breach (the loader's message). What is checked:
+// - at least 1295 frames; section "menu" holding frame 76 and section "kuis"
+//   holding frames 81-1295; "depan" on 76 in "menu"; for each question N, "Na"
+//   on 66 + 15N and "jNa" strictly inside the block, both in "kuis";
+// - loader_txt (text) on frame 1, btn_play and btn_keluar (buttons) on 76;
+//   bola, text_skor and the game-over overlay each one object from frame 77-81
+//   through 1295; kotak1, kotak2, mc_yes, mc_no, btn_menuNa, text_waktutimerNa
+//   on each block's first frame, the targets lasting through "jNa"; the named
+//   pictures "satu", "dua", "yes", "no"; the three sounds; the classes iklan2
+//   (placed somewhere) and iklan3;
+// - per question: bola above the obstacles and targets, nothing named above it
+//   over the middle of its start box, its start clear of them by
+//   kBallClearance, the targets' centres off the obstacles, and a path
+//   (findBallPath) from the start to each target's centre around the
+//   obstacles and the other target with that clearance;
+// - every text field wide and tall enough, by DejaVu Sans advances and
+//   lines x size x lineHeight, for its own text and the widest text the logic
+//   writes into it ("100%", "5", six-digit scores).
 int checkContract(const std::filesystem::path& movie, std::ostream& out);
 
 }  // namespace kuis::sim
