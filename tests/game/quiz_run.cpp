@@ -60,9 +60,9 @@ void QuizRun::play() {
   tap("btn_play");
 }
 
-bool QuizRun::reach(int target, const std::vector<double>& draws, int maxAnswers) {
+bool QuizRun::reach(int target, const std::vector<double>& draws) {
   backend_->queueDraws(draws);
-  for (int i = 0; i < maxAnswers; ++i) {
+  for (std::size_t i = 0; i <= draws.size(); ++i) {
     if (game_->openQuestionNumber() == target) return true;
     answer(true);
     if (!untilOpen()) return false;

@@ -59,8 +59,9 @@ class QuizRun {
   }
 
   // Answers the open questions rightly, the first at once, until question
-  // `target` is open; the draws steer the random rules. False if it never is.
-  bool reach(int target, const std::vector<double>& draws, int maxAnswers = 10);
+  // `target` is open; the draws steer the random rules. False if it is not
+  // open within one answer more than there are draws.
+  bool reach(int target, const std::vector<double>& draws);
 
   // Advances until a question is open; false after maxMs without one.
   bool untilOpen(double maxMs = 3000);
