@@ -1,5 +1,7 @@
 #include "sim/bot.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <iomanip>
 #include <optional>
@@ -84,13 +86,15 @@ struct Bot::Impl {
     return *cached.drag;
   }
 
-  // Drags the ball and lifts the finger where the drag ended.
-  void drag(const BallDrag& d) {
+  // Drags the ball until the question resolves and lifts the finger there,
+  // over the ball, as a player does who sees the answer land.
+  void drag(const BallDrag& d, int questionFrame) {
     backend.touch(TouchPhase::Begin, d.press.x, d.press.y);
     Point last = d.press;
     for (const Point& p : d.moves) {
       backend.touch(TouchPhase::Move, p.x, p.y);
       last = p;
+      if (stage.currentFrame() != questionFrame) break;
     }
     backend.touch(TouchPhase::End, last.x, last.y);
   }
@@ -131,7 +135,7 @@ struct Bot::Impl {
       }
       const bool right = chance(player) < settings.accuracy;
       const bool yesIsRight = questionCatalogue().record(n)->correctSide == CorrectSide::Yes;
-      drag(dragFor(n, yesIsRight == right));
+      drag(dragFor(n, yesIsRight == right), frame);
       if (!right) {
         if (!gameOverShown())
           fail("a wrong answer at question " + std::to_string(n) + " did not end the game");
@@ -190,8 +194,17 @@ void Bot::setQuestionLog(std::vector<int>* log) {
   impl_->questionLog = log;
 }
 
+// Where the bot keeps its storage: the best-score file is replaced once per
+// game and needs no durability, so a memory-backed directory serves best.
+std::filesystem::path botStorageBase() {
+  std::error_code error;
+  const std::filesystem::path shm = "/dev/shm";
+  if (std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0) return shm;
+  return {};
+}
+
 BotSummary playBotGames(std::shared_ptr<const Movie> movie, const BotSettings& settings) {
-  TempDirectory storage("kuis-bot-");
+  TempDirectory storage("kuis-bot-", botStorageBase());
   Bot bot(std::move(movie), settings, storage.path());
   BotSummary summary;
   for (long i = 0; i < settings.games; ++i) bot.playGame(summary);

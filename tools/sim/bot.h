@@ -65,7 +65,7 @@ class Bot {
 };
 
 // Plays settings.games games in one run of the app, with storage in a fresh
-// temporary directory.
+// temporary directory (memory-backed where the system has one).
 BotSummary playBotGames(std::shared_ptr<const Movie> movie, const BotSettings& settings);
 
 // The summary as text: games, score mean and max, questions per game, how the

@@ -12,7 +12,10 @@ struct BotSettings {
   double reactionMs = 1200;     // typical time from a question's opening to the answer
   double reactionSpread = 0.3;  // spread of the reaction time (sigma of its logarithm)
   long maxQuestions = 1000;     // right answers after which the player takes the menu button
-  double stepUnits = 4;         // longest finger step of a drag, in stage units
+  // Longest finger step of a drag, in stage units: about what a phone reports
+  // between two samples of a brisk drag, and well inside the ball's box, so
+  // that the finger never slips off the ball.
+  double stepUnits = 16;
 };
 
 }  // namespace kuis::sim

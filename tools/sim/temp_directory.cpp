@@ -8,8 +8,9 @@
 
 namespace kuis::sim {
 
-TempDirectory::TempDirectory(const char* prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+TempDirectory::TempDirectory(const char* prefix, const std::filesystem::path& base) {
+  const std::filesystem::path in = base.empty() ? std::filesystem::temp_directory_path() : base;
+  std::string pattern = (in / prefix).string() + "XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::filesystem::filesystem_error("cannot make a temporary directory", pattern,
                                             std::error_code(errno, std::generic_category()));

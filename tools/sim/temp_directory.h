@@ -8,9 +8,10 @@ namespace kuis::sim {
 
 class TempDirectory {
  public:
-  // Makes a new directory under the system's temporary directory, its name
-  // starting with prefix. Throws std::filesystem::filesystem_error on failure.
-  explicit TempDirectory(const char* prefix = "kuis-sim-");
+  // Makes a new directory in base (the system's temporary directory when
+  // empty), its name starting with prefix. Throws
+  // std::filesystem::filesystem_error on failure.
+  explicit TempDirectory(const char* prefix = "kuis-sim-", const std::filesystem::path& base = {});
   ~TempDirectory();
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
