@@ -194,8 +194,6 @@ void Bot::setQuestionLog(std::vector<int>* log) {
   impl_->questionLog = log;
 }
 
-// Where the bot keeps its storage: the best-score file is replaced once per
-// game and needs no durability, so a memory-backed directory serves best.
 std::filesystem::path botStorageBase() {
   std::error_code error;
   const std::filesystem::path shm = "/dev/shm";

@@ -64,6 +64,11 @@ class Bot {
   std::unique_ptr<Impl> impl_;
 };
 
+// Where the bot's storage goes: a memory-backed directory where the system
+// has one (the best-score file is replaced once per game and needs no
+// durability), else empty for the system's temporary directory.
+std::filesystem::path botStorageBase();
+
 // Plays settings.games games in one run of the app, with storage in a fresh
 // temporary directory (memory-backed where the system has one).
 BotSummary playBotGames(std::shared_ptr<const Movie> movie, const BotSettings& settings);
