@@ -150,6 +150,7 @@ class Builder:
         self.placements = []
         self.drawings = {}
         self.used_drawings = set()
+        self.reach_cache = {}
 
     # ----- reading the source -------------------------------------------------
 
@@ -520,8 +521,8 @@ class Builder:
                            pictures=[self.obstacle_picture(w, h)])
             for side, other in (("yes", "no"), ("no", "yes")):
                 x, y, w, h = targets[side]
-                if not reachable(layouts["ball"], (x + w / 2, y + h / 2),
-                                 obstacles + [tuple(targets[other])]):
+                if not self.reachable(layouts["ball"], (x + w / 2, y + h / 2),
+                                      obstacles + [tuple(targets[other])]):
                     self.fail(where, f'layout "{q["layout"]}"' +
                               (" mirrored" if q.get("mirror") else "") +
                               f": mc_{side} cannot be reached from the ball's start")
@@ -542,12 +543,19 @@ class Builder:
                                {"frames": [reward_first, last], "from": {"rotation": -6},
                                 "to": {"rotation": 4}}])
 
+    def reachable(self, ball, goal, blocks):
+        # Questions share a dozen layouts; each is searched once.
+        key = (json.dumps(ball, sort_keys=True), tuple(goal), tuple(map(tuple, blocks)))
+        if key not in self.reach_cache:
+            self.reach_cache[key] = reachable(ball, goal, blocks)
+        return self.reach_cache[key]
+
     # ----- sounds -------------------------------------------------------------
 
     def build_sounds(self):
-        """The sound assets, as artwork/sounds/sounds.json lists them (its
-        files are relative to the movie's folder)."""
-        movie_dir = os.path.dirname(os.path.abspath(self.out_path))
+        """The sound assets, as artwork/sounds/sounds.json lists them: its
+        files are relative to the sounds folder's parent, where the movie is."""
+        movie_dir = os.path.dirname(os.path.abspath(self.sounds_dir))
         path = os.path.join(self.sounds_dir, "sounds.json")
         try:
             with open(path, encoding="utf-8") as f:
@@ -567,7 +575,7 @@ class Builder:
                 if key not in s:
                     self.fail(where, f'"{key}" missing')
             if not os.path.exists(os.path.join(movie_dir, s["file"])):
-                self.fail(where, f'{s["file"]}: no such file beside {self.out_path}')
+                self.fail(where, f'{s["file"]}: no such file in {movie_dir}')
             out.append({"name": s["name"], "file": s["file"], "durationMs": s["durationMs"]})
         return sorted(out, key=lambda s: s["name"])
 
