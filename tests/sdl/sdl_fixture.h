@@ -40,6 +40,7 @@ struct SdlRunOptions {
   const char* audioDriver = "dummy";
   std::optional<std::filesystem::path> dataHome = std::nullopt;  // XDG_DATA_HOME; fresh if unset
   SdlBackendOptions::Ads ads = SdlBackendOptions::Ads::Standin;
+  std::shared_ptr<const Movie> movie = nullptr;  // the contract movie if null
 };
 
 class SdlRun {
@@ -49,7 +50,7 @@ class SdlRun {
     setenv("SDL_AUDIODRIVER", options.audioDriver, 1);
     setenv("XDG_DATA_HOME", options.dataHome.value_or(dataHome_.path()).c_str(), 1);
     SdlBackendOptions backend;
-    backend.movie = sdlContractMovie();
+    backend.movie = options.movie ? options.movie : sdlContractMovie();
     backend.windowWidth = options.windowWidth;
     backend.windowHeight = options.windowHeight;
     backend.vsync = false;
