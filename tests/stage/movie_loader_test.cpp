@@ -302,6 +302,51 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"NotAnObject", "[1, 2]", "bad.json: /: expected an object, got an array"}),
     [](const auto& info) { return info.param.name; });
 
+// Movies built to exhaust the stack or the memory are refused with a message.
+TEST(BadMovie, HostileNestingAndBlowUpAreBounded) {
+  nlohmann::json base = nlohmann::json::parse(kBase);
+
+  // Built as text: nesting json values would copy the whole tree each time.
+  std::string deepShape = R"({"rect": [0, 0, 1, 1]})";
+  for (int i = 0; i < 1000; ++i) deepShape = R"({"group": [)" + deepShape + "]}";
+  nlohmann::json deep = base;
+  deep["pictures"]["deep"] = nlohmann::json::parse("[" + deepShape + "]");
+
+  nlohmann::json doubling = base;  // picture k uses picture k-1 twice: 2^30 shapes
+  doubling["pictures"]["d0"] = {{{"rect", {0, 0, 1, 1}}}};
+  for (int k = 1; k <= 30; ++k) {
+    const std::string prev = "d" + std::to_string(k - 1);
+    doubling["pictures"]["d" + std::to_string(k)] = {{{"use", prev}}, {{"use", prev}}};
+  }
+
+  nlohmann::json longRuns = base;
+  longRuns["stage"]["frameCount"] = 1000000;
+  for (int i = 0; i < 21; ++i) {
+    longRuns["placements"].push_back({{"kind", "clip"}, {"frames", {1, 1000000}}});
+  }
+
+  struct Case {
+    const char* name;
+    const nlohmann::json* movie;
+    const char* messageEnd;
+  };
+  for (const Case& c :
+       {Case{"deep", &deep, "shapes nested too deeply (more than 64 groups and uses)"},
+        Case{"doubling", &doubling, "picture has more than 100000 shapes once flattened"},
+        Case{"long runs", &longRuns, "/placements: runs cover more than 20000000 frames in all"}}) {
+    try {
+      parseMovie(c.movie->dump(), "bad.json", stageData(""));
+      ADD_FAILURE() << c.name << " accepted";
+    } catch (const MovieError& e) {
+      const std::string what = e.what();
+      const std::string end = c.messageEnd;
+      EXPECT_TRUE(what.size() >= end.size() &&
+                  what.compare(what.size() - end.size(), end.size(), end) == 0)
+          << c.name << ": " << what;
+    }
+  }
+}
+
 TEST(BadMovie, FileMessagesNameTheFile) {
   const std::string truncated = stageData("bad/truncated.json");
   try {

@@ -82,6 +82,13 @@ Transform compose(const Transform& p, const Transform& c) {
   return t;
 }
 
+// Limits that keep a hostile movie from exhausting the stack or the memory.
+constexpr int kMaxNesting = 64;
+constexpr std::size_t kMaxShapes = 100000;
+constexpr std::size_t kMaxTotalShapes = 1000000;
+constexpr int kMaxFrames = 1000000;
+constexpr long long kMaxCoveredFrames = 20000000;  // sum of the placements' run lengths
+
 // Reads one movie document, checking as it goes; the first fault throws.
 class MovieReader {
  public:
@@ -209,6 +216,8 @@ class MovieReader {
   std::map<std::string, std::pair<const json*, std::string>> rawPictures_;  // id -> (shapes, path)
   std::map<std::string, std::vector<Shape>> resolved_;
   std::vector<std::string> resolving_;  // the `use` chain being resolved, for cycles
+  std::size_t totalShapes_ = 0;
+  int nesting_ = 0;  // groups and uses around the shape being read
 };
 
 Color MovieReader::color(const json& j, const std::string& path) const {
@@ -271,7 +280,9 @@ void MovieReader::readStage(const json& stage, const std::string& path) {
   movie_->height = positive(required(stage, path, "height"), child(path, "height"));
   movie_->frameRate = positive(required(stage, path, "frameRate"), child(path, "frameRate"));
   const int count = integer(required(stage, path, "frameCount"), child(path, "frameCount"));
-  if (count < 1) fail(child(path, "frameCount"), "must be at least 1");
+  if (count < 1 || count > kMaxFrames) {
+    fail(child(path, "frameCount"), "must lie in 1-" + std::to_string(kMaxFrames));
+  }
   movie_->frameCount = frameCount_ = count;
   if (auto* v = optional(stage, "background"))
     movie_->background = color(*v, child(path, "background"));
@@ -385,6 +396,11 @@ const std::vector<Shape>& MovieReader::resolvePicture(const std::string& id,
   std::vector<Shape> shapes;
   readShapes(*raw->second.first, raw->second.second, Transform{}, shapes);
   resolving_.pop_back();
+  totalShapes_ += shapes.size();
+  if (totalShapes_ > kMaxTotalShapes) {
+    fail(refPath, "the pictures have more than " + std::to_string(kMaxTotalShapes) +
+                      " shapes in all once flattened");
+  }
   return resolved_.emplace(id, std::move(shapes)).first->second;
 }
 
@@ -418,14 +434,29 @@ void MovieReader::readShape(const json& j, const std::string& path, const Transf
   const std::string at = child(path, kind);
   const json& value = j[kind];
 
+  if (kind == "group" || kind == "use") {
+    // Bounded so that hostile nesting cannot exhaust the stack.
+    if (nesting_ >= kMaxNesting) {
+      fail(at, "shapes nested too deeply (more than " + std::to_string(kMaxNesting) +
+                   " groups and uses)");
+    }
+  }
   if (kind == "group") {
+    ++nesting_;
     readShapes(value, at, transform, out);
+    --nesting_;
     return;
   }
   if (kind == "use") {
     const std::string id = string(value, at);
-    // Copy: resolving may add to resolved_, but map nodes stay put.
+    ++nesting_;
+    // resolved_ is a map, so the reference stays good while it grows.
     const std::vector<Shape>& used = resolvePicture(id, at);
+    --nesting_;
+    // Bounded so that pictures using each other many times over cannot blow up.
+    if (out.size() + used.size() > kMaxShapes) {
+      fail(at, "picture has more than " + std::to_string(kMaxShapes) + " shapes once flattened");
+    }
     for (const Shape& s : used) {
       Shape copy = s;
       copy.transform = compose(transform, s.transform);
@@ -656,6 +687,12 @@ void MovieReader::readPlacements(const json& j, const std::string& path) {
       byName[p.name].push_back(i);
     }
     placements.push_back(std::move(p));
+  }
+  // The player indexes every frame of every run.
+  long long covered = 0;
+  for (const Placement& p : placements) covered += p.lastFrame - p.firstFrame + 1;
+  if (covered > kMaxCoveredFrames) {
+    fail(path, "runs cover more than " + std::to_string(kMaxCoveredFrames) + " frames in all");
   }
   std::stable_sort(
       placements.begin(), placements.end(), [](const Placement& a, const Placement& b) {
