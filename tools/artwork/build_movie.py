@@ -94,18 +94,28 @@ def text_width(text, size, bold):
 
 
 def wrap(text, size, bold, width):
-    """Breaks text into lines no wider than width, at spaces."""
+    """Breaks text at spaces into as few lines no wider than width as it can,
+    two lines of even length rather than a long one and a short one."""
+    words = text.split()
+    if text_width(text, size, bold) <= width:
+        return [text]
+    best = None
+    for cut in range(1, len(words)):
+        lines = [" ".join(words[:cut]), " ".join(words[cut:])]
+        widest = max(text_width(line, size, bold) for line in lines)
+        if widest <= width and (best is None or widest < best[0]):
+            best = (widest, lines)
+    if best:
+        return best[1]
     lines, line = [], ""
-    for word in text.split():
+    for word in words:
         trial = word if not line else line + " " + word
         if line and text_width(trial, size, bold) > width:
             lines.append(line)
             line = word
         else:
             line = trial
-    if line:
-        lines.append(line)
-    return lines
+    return lines + [line]
 
 
 def number(value):
@@ -236,6 +246,16 @@ class Builder:
 
     def build_shared_pictures(self):
         self.picture("blank", [])
+        hills = [
+            {"path": "M 0 640 Q 120 600 240 630 Q 360 660 480 620 L 480 800 L 0 800 Z",
+             "fill": GRASS_EDGE},
+            {"path": "M 0 660 Q 140 625 260 650 Q 380 675 480 645 L 480 800 L 0 800 Z",
+             "fill": GRASS},
+        ]
+        self.picture("sky_plain", [
+            {"rect": [0, 0, STAGE_W, STAGE_H], "fill": SKY},
+            {"rect": [0, 0, STAGE_W, 56], "fill": SKY_DEEP},
+        ] + hills)
         self.picture("sky_bg", [
             {"rect": [0, 0, STAGE_W, STAGE_H], "fill": SKY},
             {"rect": [0, 0, STAGE_W, 56], "fill": SKY_DEEP},
@@ -286,6 +306,15 @@ class Builder:
             x += text_width(ch, size, True)
         return shapes
 
+    def build_menu_pictures(self):
+        self.button_picture("btn_main", 240, 80, "MAIN", YES_GREEN, YES_DARK, 40)
+        self.button_picture("btn_exit", 200, 64, "KELUAR", NO_RED, NO_DARK, 30)
+        self.picture("menu_hint", [
+            {"rect": [-200, -34, 400, 68], "r": 18, "fill": "#ffffffcc"},
+            txt("Seret bola ke YA atau TIDAK", 0, -6, 20, INK, bold=False),
+            txt("sebelum waktunya habis!", 0, 20, 20, INK, bold=False),
+        ])
+
     def build_loading_and_intro(self):
         self.place("clip", [LOADING_FRAME, INTRO_LAST], DEPTH_BACKGROUND, 0, 0,
                    [0, 0, STAGE_W, STAGE_H], pictures=["sky_bg"])
@@ -299,6 +328,8 @@ class Builder:
                    name="loader_txt", text="0%",
                    style={"size": 40, "bold": True, "color": INK, "align": "center"})
 
+        # The intro: the title drops in, the ball rolls in and bounces, the
+        # two targets and the menu's buttons pop up, ending on the menu's look.
         first, last = INTRO_FIRST, INTRO_LAST
         self.picture("title", self.title_shapes(0, 0, 120))
         self.place("clip", [first, last], 5, 240, 230, [-170, -100, 340, 120],
@@ -309,11 +340,12 @@ class Builder:
                             "to": {"y": 230}}])
         self.picture("subtitle", [txt("Ya atau Tidak?", 0, 0, 34, INK)])
         self.place("clip", [first, last], 5, 240, 300, [-150, -30, 300, 40],
-                   pictures=["subtitle"],
-                   tweens=[{"frames": [26, 42], "from": {"alpha": 0}, "to": {"alpha": 1}}])
+                   pictures=["subtitle"], tweens=appear(first, 26, 40, {"alpha": 0}))
         self.place("clip", [first, last], 6, 240, 400, [-32, -32, 64, 64],
                    pictures=["ball_rest"],
-                   tweens=[{"frames": [14, 46], "ease": "out",
+                   tweens=[{"frames": [first, 14], "from": {"x": -60, "y": 300, "rotation": -540},
+                            "to": {"x": -60, "y": 300, "rotation": -540}},
+                           {"frames": [14, 46], "ease": "out",
                             "from": {"x": -60, "rotation": -540}, "to": {"x": 240, "rotation": 0}},
                            {"frames": [14, 30], "ease": "out", "from": {"y": 300},
                             "to": {"y": 400}},
@@ -321,11 +353,16 @@ class Builder:
                             "to": {"y": 370}},
                            {"frames": [38, 46], "ease": "in", "from": {"y": 370},
                             "to": {"y": 400}}])
-        for i, (pid, x) in enumerate((("badge_yes", 150), ("badge_no", 330))):
-            start = 46 + 6 * i
-            self.place("clip", [first, last], 5, x, 540, [-75, -45, 150, 90], pictures=[pid],
-                       tweens=[{"frames": [start, start + 10], "ease": "out",
-                                "from": {"scale": 0, "alpha": 0}, "to": {"scale": 1, "alpha": 1}}])
+        for i, (pid, x) in enumerate((("badge_yes", 110), ("badge_no", 370))):
+            start = 44 + 5 * i
+            self.place("clip", [first, last], 5, x, 400, [-47, -28, 94, 56], pictures=[pid],
+                       tweens=appear(first, start, start + 8, {"scale": 0, "alpha": 0}))
+        self.place("clip", [first, last], 10, 240, 540, [-120, -40, 240, 85],
+                   pictures=["btn_main"], tweens=appear(first, 56, 64, {"scale": 0, "alpha": 0}))
+        self.place("clip", [first, last], 10, 240, 650, [-100, -32, 200, 69],
+                   pictures=["btn_exit"], tweens=appear(first, 60, 68, {"scale": 0, "alpha": 0}))
+        self.place("clip", [first, last], 5, 240, 745, [-200, -34, 400, 68],
+                   pictures=["menu_hint"], tweens=appear(first, 64, 75, {"alpha": 0}))
 
     def build_menu(self):
         f = [MENU_FRAME, MENU_FRAME]
@@ -334,17 +371,12 @@ class Builder:
         self.place("clip", f, 5, 240, 230, [-170, -100, 340, 120], pictures=["title"])
         self.place("clip", f, 5, 240, 300, [-150, -30, 300, 40], pictures=["subtitle"])
         self.place("clip", f, 6, 240, 400, [-32, -32, 64, 64], pictures=["ball_rest"])
-        self.button_picture("btn_main", 240, 80, "MAIN", YES_GREEN, YES_DARK, 40)
-        self.button_picture("btn_exit", 200, 64, "KELUAR", NO_RED, NO_DARK, 30)
+        for pid, x in (("badge_yes", 110), ("badge_no", 370)):
+            self.place("clip", f, 5, x, 400, [-47, -28, 94, 56], pictures=[pid])
         self.place("button", f, 10, 240, 540, [-120, -40, 240, 85], name="btn_play",
                    pictures=["btn_main"])
         self.place("button", f, 10, 240, 650, [-100, -32, 200, 69], name="btn_keluar",
                    pictures=["btn_exit"])
-        self.picture("menu_hint", [
-            {"rect": [-200, -34, 400, 68], "r": 18, "fill": "#ffffffcc"},
-            txt("Seret bola ke YA atau TIDAK", 0, -6, 20, INK, bold=False),
-            txt("sebelum waktunya habis!", 0, 20, 20, INK, bold=False),
-        ])
         self.place("clip", f, 5, 240, 745, [-200, -34, 400, 68], pictures=["menu_hint"])
         # The banner strip belongs at the top, where the ad layer draws it.
         self.place("clip", f, 8, 0, 0, [0, 0, 320, 50], name="iklan2", pictures=["blank"],
@@ -369,9 +401,10 @@ class Builder:
                 txt(label, w / 2, (h - 6) / 2 + size * 0.36, size, GOLD),
             ]
             self.picture("target_" + side + "_hit", hit)
-            # Small badges for the intro.
+            # Small badges for the intro and the menu.
+            k = 0.62
             self.picture("badge_" + side, [
-                {"group": body, "transform": [1, 0, 0, 1, -w / 2, -h / 2]}])
+                {"group": body, "transform": [k, 0, 0, k, -k * w / 2, -k * h / 2]}])
 
     def obstacle_picture(self, w, h):
         pid = f"kotak_{number(w)}x{number(h)}"
@@ -398,10 +431,10 @@ class Builder:
     def build_quiz_screen(self):
         f = [QUIZ_FIRST, QUIZ_LAST]
         self.picture("quiz_bg", [
-            {"use": "sky_bg"},
+            {"use": "sky_plain"},
             # Score and countdown bar.
             {"rect": [12, 62, 200, 50], "r": 25, "fill": "#ffffffd9"},
-            txt("Skor", 30, 95, 22, INK, bold=False, align="left"),
+            txt("Skor", 32, 95, 22, "#5b6b82", bold=False, align="left"),
             # Question card: text above, picture below.
             {"rect": [14, 126, 452, 282], "r": 22, "fill": "#24324a22"},
             {"rect": [10, 120, 452, 282], "r": 22, "fill": "#ffffff"},
@@ -409,7 +442,7 @@ class Builder:
         ])
         self.place("clip", f, DEPTH_BACKGROUND, 0, 0, [0, 0, STAGE_W, STAGE_H],
                    pictures=["quiz_bg"])
-        self.place("text", f, DEPTH_HUD, 80, 62, [0, 0, 126, 50], name="text_skor", text="0",
+        self.place("text", f, DEPTH_HUD, 92, 62, [0, 0, 126, 50], name="text_skor", text="0",
                    style={"size": 28, "bold": True, "color": INK, "align": "left"})
 
     def build_overlay(self):
@@ -418,15 +451,16 @@ class Builder:
             {"rect": [0, 0, STAGE_W, STAGE_H], "fill": "#1a2436b0"},
             {"rect": [46, 176, 388, 470], "r": 30, "fill": "#00000040"},
             {"rect": [40, 168, 400, 470], "r": 30, "fill": CREAM},
-            {"rect": [40, 168, 400, 86], "r": 30, "fill": NO_RED},
-            {"rect": [40, 224, 400, 30], "fill": NO_RED},
-            txt("PERMAINAN", 240, 206, 30, "#ffffff"),
-            txt("SELESAI", 240, 242, 30, "#ffffff"),
+            {"rect": [40, 168, 400, 76], "r": 30, "fill": NO_RED},
+            {"rect": [40, 214, 400, 30], "fill": NO_RED},
+            txt("PERMAINAN SELESAI", 240, 216, 28, "#ffffff"),
             txt("Skor", 240, 300, 24, "#5b6b82", bold=False),
             {"rect": [110, 312, 260, 70], "r": 18, "fill": "#ffffff"},
             txt("Terbaik", 240, 420, 24, "#5b6b82", bold=False),
             {"rect": [110, 432, 260, 70], "r": 18, "fill": "#fff3c4"},
-            {"polygon": star_points(386, 420, 16, 7), "fill": GOLD, "stroke": "#d9a400",
+            {"polygon": star_points(168, 412, 12, 5), "fill": GOLD, "stroke": "#d9a400",
+             "width": 2},
+            {"polygon": star_points(312, 412, 12, 5), "fill": GOLD, "stroke": "#d9a400",
              "width": 2},
         ])
         self.place("clip", f, DEPTH_OVERLAY, 0, 0, [0, 0, STAGE_W, STAGE_H], name="mc_gameover",
@@ -498,10 +532,10 @@ class Builder:
             label = f"{n}a"
             # Question text, wrapped to the card.
             size = 28
-            lines = wrap(q["text"], size, True, 400)
+            lines = wrap(q["text"], size, True, 416)
             while len(lines) > 2:
                 size -= 2
-                lines = wrap(q["text"], size, True, 400)
+                lines = wrap(q["text"], size, True, 416)
             self.place("text", span, DEPTH_QUESTION, 20, 126, [0, 0, 440, 80],
                        text="\n".join(lines),
                        style={"size": size, "bold": True, "color": INK, "align": "center",
@@ -588,6 +622,7 @@ class Builder:
         self.build_shared_pictures()
         self.target_pictures(layouts)
         self.build_hud_pictures()
+        self.build_menu_pictures()
         self.build_loading_and_intro()
         self.build_menu()
         self.build_quiz_screen()
@@ -658,6 +693,14 @@ def uses(shapes):
             yield s["use"]
         if "group" in s:
             yield from uses(s["group"])
+
+
+def appear(first, start, end, hidden, shown=None):
+    """Tweens that hold a look from the placement's first frame and then ease
+    it, between start and end, to its own look (or to shown)."""
+    shown = shown or {k: 1 for k in hidden}
+    return [{"frames": [first, start], "from": hidden, "to": hidden},
+            {"frames": [start, end], "ease": "out", "from": hidden, "to": shown}]
 
 
 def star_points(cx, cy, outer, inner, points=5):
