@@ -9,6 +9,10 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   python3 xvfb xauth lame
 )
+# Optional: the comparison of scripts/bench-desktop.sh, with KUIS_BENCH_COMPARE=1.
+if [ "${KUIS_BENCH_COMPARE:-0}" = 1 ]; then
+  packages+=(love)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
