@@ -499,6 +499,23 @@ class Builder:
                 {"polygon": star_points(126, 44, 16, 7), "fill": GOLD},
             ])
         self.reward_ids = ["reward_" + w.strip("!").lower() for w in rewards]
+        # Confetti: a fixed scatter (a small linear congruential sequence keeps
+        # it the same from build to build).
+        seed, pieces = 7, []
+        colours = ["#ff6b4a", "#ffd23f", "#2fa866", "#3a86ff", "#ff7eb6", "#8e44ad"]
+        for i in range(28):
+            seed = (seed * 1103515245 + 12345) % 2147483648
+            x = -210 + (seed >> 8) % 420
+            seed = (seed * 1103515245 + 12345) % 2147483648
+            y = -90 + (seed >> 8) % 180
+            angle = (seed >> 4) % 180
+            colour = colours[i % len(colours)]
+            if i % 3 == 0:
+                pieces.append({"circle": [x, y, 5], "fill": colour})
+            else:
+                pieces.append({"rect": [-7, -3.5, 14, 7], "fill": colour,
+                               "transform": placed(x, y, 1, angle)})
+        self.picture("confetti", pieces)
 
     # ----- the questions ------------------------------------------------------
 
@@ -569,6 +586,12 @@ class Builder:
                        style={"size": 30, "bold": True, "color": NO_RED, "align": "center"})
             # The reward: from the frame after the transition label to the end.
             reward_first = first + TRANSITION_OFFSET + 1
+            self.place("clip", [reward_first, last], DEPTH_REWARD - 1, 240, 200,
+                       [-210, -90, 420, 180], pictures=["confetti"],
+                       tweens=[{"frames": [reward_first, last], "from": {"y": 190},
+                                "to": {"y": 330}},
+                               {"frames": [last - 4, last], "from": {"alpha": 1},
+                                "to": {"alpha": 0}}])
             self.place("clip", [reward_first, last], DEPTH_REWARD, 240, 300,
                        [-140, -120, 280, 240], pictures=[self.reward_ids[(n - 1) % 4]],
                        tweens=[{"frames": [reward_first, reward_first + 5], "ease": "out",
