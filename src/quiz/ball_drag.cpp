@@ -14,25 +14,24 @@ void QuizPlay::lepas(const TouchEvent&) {
   ball.showPicture("dua");
 }
 
-void QuizPlay::throwBackIfOver(const char* obstacle) {
-  StageObject& ball = object("bola");
+void QuizPlay::throwBackIfOver(StageObject& ball, const char* obstacle) {
   if (ball.overlaps(object(obstacle))) ball.setPosition(state_.xbola, state_.ybola);
 }
 
-void QuizPlay::kenakotak1() {
-  throwBackIfOver("kotak1");
+void QuizPlay::kenakotak1(StageObject& ball) {
+  throwBackIfOver(ball, "kotak1");
 }
 
-void QuizPlay::kenakotak2() {
-  throwBackIfOver("kotak2");
+void QuizPlay::kenakotak2(StageObject& ball) {
+  throwBackIfOver(ball, "kotak2");
 }
 
 void QuizPlay::tarikNa(int n, const TouchEvent& event) {
   StageObject& ball = object("bola");
   ball.setPosition(event.x, event.y);
   ball.showPicture("satu");
-  kenakotak1();
-  kenakotak2();
+  kenakotak1(ball);
+  kenakotak2(ball);
   // YES is tested first: a ball over both targets answers YES. A hit handler
   // may jump; nothing of this check runs after it.
   if (ball.overlaps(object("mc_yes"))) {

@@ -1,4 +1,7 @@
 // Game start: the action of question 1's frame.
+#include <stdexcept>
+#include <string>
+
 #include "app/score_text.h"
 #include "quiz/handler_names.h"
 #include "quiz/quiz_play.h"

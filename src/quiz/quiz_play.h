@@ -41,8 +41,9 @@ class QuizPlay {
   // Ball dragging.
   void mulaitekan(const TouchEvent& event);
   void lepas(const TouchEvent& event);
-  void kenakotak1();
-  void kenakotak2();
+  // The obstacle checks, given the ball.
+  void kenakotak1(StageObject& ball);
+  void kenakotak2(StageObject& ball);
   void tarikNa(int n, const TouchEvent& event);
 
   // Question turn.
@@ -62,7 +63,7 @@ class QuizPlay {
   void nilaitinggi();
   void kemenuakhir(const TouchEvent& event);
 
-  void throwBackIfOver(const char* obstacle);
+  void throwBackIfOver(StageObject& ball, const char* obstacle);
   const QuestionRecord& question(int n) const;
   StageObject& object(std::string_view name) { return stage_.object(name); }
 
