@@ -157,12 +157,22 @@ TEST_F(PlayerTest, ANestedJumpFromAnActionWins) {
   EXPECT_NE(player.find("spinner"), nullptr);
 }
 
-TEST_F(PlayerTest, AnActionMayReplaceItself) {
-  int second = 0;
-  player.setFrameAction(1, [&] { player.setFrameAction(1, [&] { ++second; }); });
+// The running action and behaviour still read their own captures after
+// replacing themselves (small captures live inside the function object).
+TEST_F(PlayerTest, AnActionOrBehaviourMayReplaceItself) {
+  player.setFrameAction(1, [this, mark = 7] {
+    player.setFrameAction(1, [this] { log.push_back(-1); });
+    log.push_back(mark);
+  });
+  player.setClassBehaviour("ad", [this, mark = 9](StageObject&) {
+    player.setClassBehaviour("ad", nullptr);
+    log.push_back(mark);
+  });
   player.start();
   player.gotoFrame(1, false);
-  EXPECT_EQ(second, 1);
+  player.addObject("ad", 0, 0);
+  player.addObject("ad", 0, 0);
+  EXPECT_EQ(log, (std::vector<int>{7, -1, 9}));
   EXPECT_EQ(player.frameActionCount(), 1);
 }
 

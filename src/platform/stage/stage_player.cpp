@@ -26,7 +26,11 @@ struct TickListener {
 
 struct StagePlayer::Impl {
   std::shared_ptr<const MovieIndex> index;
-  std::vector<std::function<void()>> actions;  // by frame number
+  // Actions and behaviours are shared so that a running one stays alive
+  // should it replace itself.
+  using Action = std::shared_ptr<const std::function<void()>>;
+  using Behaviour = std::shared_ptr<const std::function<void(StageObject&)>>;
+  std::vector<Action> actions;  // by frame number
   int actionCount = 0;
 
   // Live objects in drawing order: by depth, then by serial (made later is above).
@@ -44,8 +48,7 @@ struct StagePlayer::Impl {
   int tickDepth = 0;
   bool listenersToErase = false;
 
-  std::map<std::string, std::function<void(StageObject&)>, std::less<>> behaviours;
-  std::vector<std::function<void()>> retiredActions;  // replaced while possibly running
+  std::map<std::string, Behaviour, std::less<>> behaviours;
 
   std::uint64_t nextSerial = 1;
   std::uint64_t arrivals = 0;
@@ -53,8 +56,8 @@ struct StagePlayer::Impl {
   int runtimeDepth = 0;
 };
 
-// Marks a stretch where logic code runs; removed objects and replaced actions
-// are released only once the outermost stretch ends.
+// Marks a stretch where logic code runs; removed objects are released only
+// once the outermost stretch ends.
 class StagePlayer::CallbackScope {
  public:
   explicit CallbackScope(StagePlayer& player) : player_(player) { ++player_.impl_->callbackDepth; }
@@ -66,7 +69,6 @@ class StagePlayer::CallbackScope {
       m.pool.push_back(std::move(object));
     }
     m.graveyard.clear();
-    m.retiredActions.clear();
   }
   CallbackScope(const CallbackScope&) = delete;
   CallbackScope& operator=(const CallbackScope&) = delete;
@@ -223,12 +225,8 @@ void StagePlayer::setFrameAction(int frame, std::function<void()> action) {
          std::to_string(m.index->frameCount) + ")");
   }
   auto& slot = m.actions[static_cast<std::size_t>(frame)];
-  if (slot) {
-    --m.actionCount;
-    // The action being replaced may be the one running now.
-    if (m.callbackDepth > 0) m.retiredActions.push_back(std::move(slot));
-  }
-  slot = std::move(action);
+  if (slot) --m.actionCount;
+  slot = action ? std::make_shared<const std::function<void()>>(std::move(action)) : nullptr;
   if (slot) ++m.actionCount;
 }
 
@@ -422,7 +420,8 @@ void StagePlayer::arrive(int frame) {
       if (object->className_.empty()) continue;
       auto behaviour = m.behaviours.find(object->className_);
       if (behaviour == m.behaviours.end()) continue;
-      behaviour->second(*object);
+      const Impl::Behaviour run = behaviour->second;
+      (*run)(*object);
       if (m.arrivals != arrival) return;
     }
   }
@@ -430,7 +429,7 @@ void StagePlayer::arrive(int frame) {
     observer_->arrived(frame);
     if (m.arrivals != arrival) return;
   }
-  if (const auto& action = m.actions[static_cast<std::size_t>(frame)]) action();
+  if (const Impl::Action action = m.actions[static_cast<std::size_t>(frame)]) (*action)();
 }
 
 void StagePlayer::advanceFrame() {
@@ -519,7 +518,8 @@ ObjectRef StagePlayer::ref(const StageObject& object) const {
 void StagePlayer::setClassBehaviour(const std::string& className,
                                     std::function<void(StageObject&)> onMade) {
   if (onMade) {
-    impl_->behaviours[className] = std::move(onMade);
+    impl_->behaviours[className] =
+        std::make_shared<const std::function<void(StageObject&)>>(std::move(onMade));
   } else {
     impl_->behaviours.erase(className);
   }
@@ -572,7 +572,8 @@ StageObject& StagePlayer::addObject(const std::string& className, double x, doub
   auto behaviour = m.behaviours.find(className);
   if (behaviour != m.behaviours.end()) {
     CallbackScope scope(*this);
-    behaviour->second(o);
+    const Impl::Behaviour run = behaviour->second;
+    (*run)(o);
   }
   return o;
 }

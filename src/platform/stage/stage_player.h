@@ -147,7 +147,10 @@ class ObjectRef {
   const std::string* name_ = nullptr;  // owned by the movie, for messages
 };
 
-// What the player did, for recorders and renderers. All optional.
+// What the player did, for recorders and renderers. All optional. arrived()
+// comes after the frame's objects exist and before its action; the others
+// report the logic's calls of StageObject's setters only, never the artwork's
+// own changes (fresh objects, clips turning, tweens).
 class StageObserver {
  public:
   virtual ~StageObserver() = default;
@@ -188,7 +191,9 @@ class StagePlayer {
   void gotoFrame(int frame, bool playAfter);  // for tools; the logic jumps by label
 
   // One frame period has passed: a playing playhead moves on one frame (the
-  // last frame holds), then every per-frame tick listener runs.
+  // last frame holds), clips not held on a named picture show their next
+  // picture (also while stopped), then every per-frame tick listener runs; a
+  // listener removed meanwhile is not called, one added waits for the next.
   void advanceFrame();
   void addFrameTickListener(const HandlerId& id, std::function<void()> listener);
   void removeFrameTickListener(const HandlerId& id);
@@ -220,7 +225,8 @@ class StagePlayer {
 
   // Visible objects in drawing order (lowest depth first).
   void forEachVisible(const std::function<void(const StageObject&)>& visit) const;
-  // Bumped whenever anything that affects drawing changes.
+  // Bumped whenever anything that affects drawing changes: a playhead move,
+  // an object made or removed, a clip turning, a setter changing a value.
   std::uint64_t revision() const { return revision_; }
 
   void setObserver(StageObserver* observer) { observer_ = observer; }
