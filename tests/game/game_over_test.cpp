@@ -50,6 +50,14 @@ TEST(GameOver, RestsOnTheTransitionLabelUntilTheMenuButton) {
   run.tap("btn_menuakhir");
   EXPECT_EQ(run.count("file write \"3\"", from), 1);
   EXPECT_EQ(run.stage().currentFrame(), 76);
+
+  // The next game starts from the artwork's state again.
+  run.play();
+  for (const std::string& name : kOverlay) EXPECT_FALSE(run.object(name).visible()) << name;
+  EXPECT_EQ(run.object("text_skor").text(), "0");
+  EXPECT_EQ(run.object("bola").x(), 240);
+  EXPECT_EQ(run.object("bola").y(), 700);
+  EXPECT_EQ(run.object("mc_best").text(), "3");
 }
 
 TEST(GameOver, InterstitialOnlyWhereTheQuestionsFlagForThatEndSaysSo) {
