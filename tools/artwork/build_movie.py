@@ -308,7 +308,16 @@ class Builder:
 
     def build_menu_pictures(self):
         self.button_picture("btn_main", 240, 80, "MAIN", YES_GREEN, YES_DARK, 40)
-        self.button_picture("btn_exit", 200, 64, "KELUAR", NO_RED, NO_DARK, 30)
+        self.button_picture("btn_exit", 200, 64, "KELUAR", "#6c7a96", "#4a5670", 30)
+        # Dotted arrows from the ball to the two targets: drag it there.
+        hint = []
+        for direction in (-1, 1):
+            for i in range(3):
+                hint.append({"circle": [direction * (38 + 9 * i), 0, 3], "fill": INK})
+            tip = direction * 72
+            hint.append({"polygon": [tip, 0, tip - direction * 10, -7, tip - direction * 10, 7],
+                         "fill": INK})
+        self.picture("drag_hint", hint)
         self.picture("menu_hint", [
             {"rect": [-200, -34, 400, 68], "r": 18, "fill": "#ffffffcc"},
             txt("Seret bola ke YA atau TIDAK", 0, -6, 20, INK, bold=False),
@@ -357,6 +366,8 @@ class Builder:
             start = 44 + 5 * i
             self.place("clip", [first, last], 5, x, 400, [-47, -28, 94, 56], pictures=[pid],
                        tweens=appear(first, start, start + 8, {"scale": 0, "alpha": 0}))
+        self.place("clip", [first, last], 5, 240, 400, [-76, -8, 152, 16],
+                   pictures=["drag_hint"], tweens=appear(first, 52, 60, {"alpha": 0}))
         self.place("clip", [first, last], 10, 240, 540, [-120, -40, 240, 85],
                    pictures=["btn_main"], tweens=appear(first, 56, 64, {"scale": 0, "alpha": 0}))
         self.place("clip", [first, last], 10, 240, 650, [-100, -32, 200, 69],
@@ -373,6 +384,7 @@ class Builder:
         self.place("clip", f, 6, 240, 400, [-32, -32, 64, 64], pictures=["ball_rest"])
         for pid, x in (("badge_yes", 110), ("badge_no", 370)):
             self.place("clip", f, 5, x, 400, [-47, -28, 94, 56], pictures=[pid])
+        self.place("clip", f, 5, 240, 400, [-76, -8, 152, 16], pictures=["drag_hint"])
         self.place("button", f, 10, 240, 540, [-120, -40, 240, 85], name="btn_play",
                    pictures=["btn_main"])
         self.place("button", f, 10, 240, 650, [-100, -32, 200, 69], name="btn_keluar",
