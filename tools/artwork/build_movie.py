@@ -561,10 +561,10 @@ class Builder:
             label = f"{n}a"
             # Question text, wrapped to the card.
             size = 28
-            lines = wrap(q["text"], size, True, 416)
+            lines = wrap(q["text"], size, True, 404)
             while len(lines) > 2:
                 size -= 2
-                lines = wrap(q["text"], size, True, 416)
+                lines = wrap(q["text"], size, True, 404)
             self.place("text", span, DEPTH_QUESTION, 20, 126, [0, 0, 440, 80],
                        text="\n".join(lines),
                        style={"size": size, "bold": True, "color": INK, "align": "center",
