@@ -39,46 +39,58 @@ constexpr double kPatienceMs = 120000;
 
 struct Bot::Impl {
   Impl(std::shared_ptr<const Movie> movieIn, const BotSettings& settingsIn,
-       const std::filesystem::path& storageDir)
+       const std::filesystem::path& storageDirIn)
       : settings(settingsIn),
-        backend(std::move(movieIn), options(settingsIn, storageDir)),
-        stage(backend.stage()),
-        game(backend.platform()),
+        movie(std::move(movieIn)),
+        storageDir(storageDirIn),
         player(settingsIn.seed),
         reaction(std::log(settingsIn.reactionMs), settingsIn.reactionSpread) {
-    backend.launch();
-    if (!backend.advanceUntil([this] { return stage.currentFrame() == kMenuFrame; }, kPatienceMs)) {
+    launch();
+  }
+
+  ~Impl() {
+    game.reset();  // it holds references into the back end
+  }
+
+  // A fresh run of the app on the same movie and storage, played on to the menu.
+  void launch() {
+    game.reset();
+    HeadlessOptions o;
+    o.storageDir = storageDir;
+    // Each run of the app draws its own sequence, all fixed by the bot's seed.
+    o.seed = settings.seed + 0x9E3779B97F4A7C15ull * launches;
+    o.record = false;
+    o.syncStorage = false;  // durability is no concern of a simulation
+    backend = std::make_unique<HeadlessBackend>(movie, o);
+    stage = &backend->stage();
+    game = std::make_unique<QuizStage>(backend->platform());
+    ++launches;
+    gamesThisLaunch = 0;
+    backend->launch();
+    if (!backend->advanceUntil([this] { return stage->currentFrame() == kMenuFrame; },
+                               kPatienceMs)) {
       fail("the main menu did not come after launch");
     }
   }
 
-  static HeadlessOptions options(const BotSettings& settings,
-                                 const std::filesystem::path& storageDir) {
-    HeadlessOptions o;
-    o.storageDir = storageDir;
-    o.seed = settings.seed;
-    o.record = false;
-    o.syncStorage = false;  // durability is no concern of a simulation
-    return o;
-  }
-
   void press(const char* name) {
-    StageObject* object = stage.find(name);
+    StageObject* object = stage->find(name);
     if (object == nullptr) {
-      fail(std::string(name) + " is not on stage at frame " + std::to_string(stage.currentFrame()));
+      fail(std::string(name) + " is not on stage at frame " +
+           std::to_string(stage->currentFrame()));
     }
     const Point p = centreOf(*object);
-    backend.touch(TouchPhase::Begin, p.x, p.y);
+    backend->touch(TouchPhase::Begin, p.x, p.y);
   }
 
   // The drag for question n onto one target, planned once per ball position.
   const BallDrag& dragFor(int n, bool toYes) {
     CachedDrag& cached = drags[n][toYes ? 1 : 0];
-    const StageObject* ball = stage.find("bola");
+    const StageObject* ball = stage->find("bola");
     if (ball == nullptr) fail("bola is not on stage at question " + std::to_string(n));
     if (!cached.drag || cached.ballX != ball->x() || cached.ballY != ball->y()) {
       std::string whyNot;
-      cached.drag = planBallDrag(stage, toYes, settings.stepUnits, whyNot);
+      cached.drag = planBallDrag(*stage, toYes, settings.stepUnits, whyNot);
       if (!cached.drag) fail("question " + std::to_string(n) + ": " + whyNot);
       cached.ballX = ball->x();
       cached.ballY = ball->y();
@@ -89,28 +101,30 @@ struct Bot::Impl {
   // Drags the ball until the question resolves and lifts the finger there,
   // over the ball, as a player does who sees the answer land.
   void drag(const BallDrag& d, int questionFrame) {
-    backend.touch(TouchPhase::Begin, d.press.x, d.press.y);
+    backend->touch(TouchPhase::Begin, d.press.x, d.press.y);
     Point last = d.press;
     for (const Point& p : d.moves) {
-      backend.touch(TouchPhase::Move, p.x, p.y);
+      backend->touch(TouchPhase::Move, p.x, p.y);
       last = p;
-      if (stage.currentFrame() != questionFrame) break;
+      if (stage->currentFrame() != questionFrame) break;
     }
-    backend.touch(TouchPhase::End, last.x, last.y);
+    backend->touch(TouchPhase::End, last.x, last.y);
   }
 
   bool gameOverShown() {
-    const StageObject* panel = stage.find("mc_gameover");
+    const StageObject* panel = stage->find("mc_gameover");
     return panel != nullptr && panel->visible();
   }
 
   GameRecord playGame(BotSummary& summary) {
-    if (stage.currentFrame() != kMenuFrame) fail("a game must start on the main menu");
+    if (gamesThisLaunch == settings.gamesPerLaunch) launch();
+    ++gamesThisLaunch;
+    if (stage->currentFrame() != kMenuFrame) fail("a game must start on the main menu");
     press("btn_play");
     GameRecord record;
     long rightAnswers = 0;
     while (true) {
-      const int frame = stage.currentFrame();
+      const int frame = stage->currentFrame();
       const int n = questionAtFrame(frame);
       if (n == 0)
         fail("no question opened (the playhead is on frame " + std::to_string(frame) + ")");
@@ -119,16 +133,16 @@ struct Bot::Impl {
       if (questionLog != nullptr) questionLog->push_back(n);
 
       if (rightAnswers >= settings.maxQuestions) {
-        record.score = game.score();
+        record.score = game->score();
         record.ending = GameEnding::Menu;
         press(menuButtons[n].c_str());
         break;
       }
       // The player thinks; the countdown may run out meanwhile.
       openFrame = frame;
-      if (backend.advanceUntil([this] { return stage.currentFrame() != openFrame; },
-                               reaction(player))) {
-        record.score = game.score();
+      if (backend->advanceUntil([this] { return stage->currentFrame() != openFrame; },
+                                reaction(player))) {
+        record.score = game->score();
         record.ending = GameEnding::TimeOut;
         press("btn_menuakhir");
         break;
@@ -139,21 +153,21 @@ struct Bot::Impl {
       if (!right) {
         if (!gameOverShown())
           fail("a wrong answer at question " + std::to_string(n) + " did not end the game");
-        record.score = game.score();
+        record.score = game->score();
         record.ending = GameEnding::Wrong;
         press("btn_menuakhir");
         break;
       }
-      if (stage.currentFrame() == frame || gameOverShown()) {
+      if (stage->currentFrame() == frame || gameOverShown()) {
         fail("a right answer at question " + std::to_string(n) + " did not land");
       }
       ++rightAnswers;
-      if (!backend.advanceUntil([this] { return questionAtFrame(stage.currentFrame()) != 0; },
-                                kPatienceMs)) {
+      if (!backend->advanceUntil([this] { return questionAtFrame(stage->currentFrame()) != 0; },
+                                 kPatienceMs)) {
         fail("no question followed question " + std::to_string(n));
       }
     }
-    if (stage.currentFrame() != kMenuFrame) fail("the game did not end on the main menu");
+    if (stage->currentFrame() != kMenuFrame) fail("the game did not end on the main menu");
     summary.add(record);
     return record;
   }
@@ -164,9 +178,13 @@ struct Bot::Impl {
   };
 
   BotSettings settings;
-  HeadlessBackend backend;
-  StagePlayer& stage;
-  QuizStage game;
+  std::shared_ptr<const Movie> movie;
+  std::filesystem::path storageDir;
+  std::unique_ptr<HeadlessBackend> backend;
+  StagePlayer* stage = nullptr;
+  std::unique_ptr<QuizStage> game;
+  std::uint64_t launches = 0;
+  long gamesThisLaunch = 0;
   std::mt19937_64 player;
   std::lognormal_distribution<double> reaction;
   std::uniform_real_distribution<double> chance{0.0, 1.0};

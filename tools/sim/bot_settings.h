@@ -16,6 +16,10 @@ struct BotSettings {
   // between two samples of a brisk drag, and well inside the ball's box, so
   // that the finger never slips off the ball.
   double stepUnits = 16;
+  // Games played in one run of the app before it is launched afresh. Every
+  // marked game over leaves an interstitial clip on the stage for the rest of
+  // the run, as a player's phone would; thousands of them would slow each touch.
+  long gamesPerLaunch = 100;
 };
 
 }  // namespace kuis::sim
