@@ -1,6 +1,7 @@
 // The bot: a simulated player that plays many games in one run of the app.
 //
-// The app is launched once and left on its menu; each game is Play, a series
+// The app is launched and left on its menu (and launched afresh every
+// BotSettings::gamesPerLaunch games); each game is Play, a series
 // of questions answered after a reaction time by dragging the ball around the
 // obstacles, and the way back to the menu (the game-over menu button, or a
 // question's menu button after enough right answers). Nothing is recorded, so
