@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                        q[2]["mirror"] = false;
                      },
                      "question 3: layout \"wall\": mc_yes cannot be reached"},
+        BrokenSource{
+            "TemplateWithoutAnObstacle",
+            [](json&, json& layouts, json&) { layouts["templates"]["tangga"].erase("kotak2"); },
+            "layouts.json: template \"tangga\": kotak2: must be [x, y, w, h]"},
         BrokenSource{"DrawingNotAList", [](json&, json&, json& d) { d["cat"] = "a cat"; },
                      "drawings.json: cat: expected a list of shapes"}),
     [](const ::testing::TestParamInfo<BrokenSource>& info) { return info.param.what; });

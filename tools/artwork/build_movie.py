@@ -177,6 +177,35 @@ class Builder:
     def fail(self, where, what):
         raise SourceError(f"{where}: {what}")
 
+    def check_layouts(self, layouts):
+        def is_number(v):
+            return isinstance(v, (int, float)) and not isinstance(v, bool)
+
+        def box(value, where):
+            if not (isinstance(value, list) and len(value) == 4 and all(map(is_number, value))
+                    and value[2] > 0 and value[3] > 0):
+                self.fail(where, "must be [x, y, w, h] with w, h > 0")
+
+        if not isinstance(layouts, dict):
+            self.fail("layouts.json", "expected an object")
+        ball = layouts.get("ball")
+        if not (isinstance(ball, dict) and all(is_number(ball.get(k)) for k in
+                                               ("x", "y", "radius")) and ball["radius"] > 0):
+            self.fail("layouts.json: ball", 'must be {"x": .., "y": .., "radius": ..}')
+        targets = layouts.get("targets")
+        if not isinstance(targets, dict):
+            self.fail("layouts.json: targets", 'must hold "yes" and "no"')
+        for side in ("yes", "no"):
+            box(targets.get(side), f"layouts.json: targets: {side}")
+        templates = layouts.get("templates")
+        if not isinstance(templates, dict) or not templates:
+            self.fail("layouts.json: templates", "expected an object of templates")
+        for name, template in templates.items():
+            if not isinstance(template, dict):
+                self.fail(f'layouts.json: template "{name}"', "expected an object")
+            for kotak in ("kotak1", "kotak2"):
+                box(template.get(kotak), f'layouts.json: template "{name}": {kotak}')
+
     # ----- shapes from the source --------------------------------------------
 
     def expand(self, shapes, where):
@@ -201,7 +230,10 @@ class Builder:
             if any(k in shape for k in ("at", "scale", "rotate", "flip")) and "text" not in shape:
                 if "transform" in shape:
                     self.fail(at, 'give either "transform" or "at"/"scale"/"rotate"/"flip"')
-                x, y = shape.pop("at", [0, 0])
+                position = shape.pop("at", [0, 0])
+                if not (isinstance(position, list) and len(position) == 2):
+                    self.fail(at, '"at" must be [x, y]')
+                x, y = position
                 shape["transform"] = placed(x, y, shape.pop("scale", 1), shape.pop("rotate", 0),
                                             shape.pop("flip", False))
             out.append(shape)
@@ -552,6 +584,8 @@ class Builder:
                 self.fail(where, f'"answer" must be "yes" or "no", not {json.dumps(q["answer"])}')
             if not isinstance(q["text"], str) or not q["text"].strip():
                 self.fail(where, '"text" must be a non-empty string')
+            if not isinstance(q.get("mirror", False), bool):
+                self.fail(where, '"mirror" must be true or false')
             if q["layout"] not in templates:
                 self.fail(where, f'"layout": no template named "{q["layout"]}" in layouts.json')
 
@@ -653,6 +687,7 @@ class Builder:
     def build(self):
         questions = self.read("questions.json")
         layouts = self.read("layouts.json")
+        self.check_layouts(layouts)
         self.load_drawings()
         self.build_shared_pictures()
         self.target_pictures(layouts)
@@ -778,7 +813,7 @@ def main(argv):
     except SourceError as e:
         print(f"build_movie: {e}", file=sys.stderr)
         return 1
-    except (KeyError, TypeError, ValueError) as e:
+    except (KeyError, TypeError, ValueError, AttributeError) as e:
         print(f"build_movie: {args.source}: malformed source ({type(e).__name__}: {e})",
               file=sys.stderr)
         return 1
