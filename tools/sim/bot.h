@@ -1,4 +1,4 @@
-// The bot: a simulated player that plays many games in one run of the app.
+// The bot: a simulated player that plays many games on the headless back end.
 //
 // The app is launched and left on its menu (and launched afresh every
 // BotSettings::gamesPerLaunch games); each game is Play, a series
