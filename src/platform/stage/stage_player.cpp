@@ -410,10 +410,15 @@ void StagePlayer::arrive(int frame) {
   }
   changed();
 
-  // Then the logic: class behaviour of the new objects, the observer, the
-  // frame's action. A nested arrival (a jump from one of them) supersedes
-  // the rest of this one.
+  // Then the observer (so that a record shows the arrival before what the
+  // new objects do), the class behaviour of the new objects and the frame's
+  // action. A nested arrival (a jump from one of them) supersedes the rest
+  // of this one.
   CallbackScope scope(*this);
+  if (observer_) {
+    observer_->arrived(frame);
+    if (m.arrivals != arrival) return;
+  }
   if (!m.behaviours.empty()) {
     for (std::size_t i = 0; i < m.made.size(); ++i) {
       StageObject* object = m.made[i];
@@ -424,10 +429,6 @@ void StagePlayer::arrive(int frame) {
       (*run)(*object);
       if (m.arrivals != arrival) return;
     }
-  }
-  if (observer_) {
-    observer_->arrived(frame);
-    if (m.arrivals != arrival) return;
   }
   if (const Impl::Action action = m.actions[static_cast<std::size_t>(frame)]) (*action)();
 }
