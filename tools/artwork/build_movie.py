@@ -362,8 +362,10 @@ class Builder:
         self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 330, [-60, -60, 120, 120],
                    pictures=["ball_rest"],
                    tweens=[])
-        self.picture("loading_caption", [txt("Memuat...", 0, 0, 30, INK)])
-        self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 450, [-120, -30, 240, 40],
+        self.picture("loading_caption", [
+            {"rect": [-110, -40, 220, 130], "r": 28, "fill": "#ffffffd9"},
+            txt("Memuat...", 0, 0, 26, "#5b6b82", bold=False)])
+        self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 450, [-110, -40, 220, 130],
                    pictures=["loading_caption"])
         self.place("text", [LOADING_FRAME, LOADING_FRAME], 6, 240, 510, [-90, -32, 180, 64],
                    name="loader_txt", text="0%",
