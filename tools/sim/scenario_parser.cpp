@@ -18,6 +18,8 @@ bool isSetupCommand(const Command& command) {
 
 namespace {
 
+constexpr double kLongestDurationMs = 24.0 * 60 * 60 * 1000;
+
 struct Token {
   std::string text;
   bool quoted = false;
@@ -75,6 +77,15 @@ class Arguments {
     const std::string& w = word(what);
     double value = 0;
     if (!parseNumber(w, value)) fail(std::string(what) + " \"" + w + "\" is not a number");
+    return value;
+  }
+  // A span of virtual time. Capped, because the clock only moves by
+  // delivering frame ticks: a day of them takes a second or two of real time.
+  double duration(const char* what) {
+    const double value = nonNegative(what);
+    if (value > kLongestDurationMs) {
+      fail(std::string(what) + " must be at most 86400000 (a day of virtual time)");
+    }
     return value;
   }
   double nonNegative(const char* what) {
@@ -188,7 +199,7 @@ Command parseCommand(const std::string& name, Arguments& args) {
       c.mode = AdsCommand::Mode::Unsupported;
     } else if (mode == "ready") {
       c.mode = AdsCommand::Mode::Ready;
-      c.readyMs = args.nonNegative("MS");
+      c.readyMs = args.duration("MS");
     } else if (mode == "never") {
       c.mode = AdsCommand::Mode::Never;
     } else if (mode == "failing") {
@@ -200,14 +211,14 @@ Command parseCommand(const std::string& name, Arguments& args) {
     return c;
   }
   if (name == "wait") {
-    WaitCommand c{args.nonNegative("MS")};
+    WaitCommand c{args.duration("MS")};
     args.end();
     return c;
   }
   if (name == "until") {
     UntilCommand c;
     c.label = args.word("LABEL");
-    if (!args.done()) c.maxMs = args.nonNegative("MS");
+    if (!args.done()) c.maxMs = args.duration("MS");
     args.end();
     return c;
   }
