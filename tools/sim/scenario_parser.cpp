@@ -19,6 +19,7 @@ bool isSetupCommand(const Command& command) {
 namespace {
 
 constexpr double kLongestDurationMs = 24.0 * 60 * 60 * 1000;
+constexpr double kFarthestPoint = 100000;
 
 struct Token {
   std::string text;
@@ -100,6 +101,10 @@ class Arguments {
     Where point;
     if (!parseNumber(w.substr(0, comma), point.x) || !parseNumber(w.substr(comma + 1), point.y)) {
       fail("point \"" + w + "\" is not X,Y in stage coordinates");
+    }
+    // Far beyond any stage, and near enough that a drag there takes few steps.
+    if (std::abs(point.x) > kFarthestPoint || std::abs(point.y) > kFarthestPoint) {
+      fail("point \"" + w + "\" lies beyond -100000 to 100000");
     }
     return point;
   }
