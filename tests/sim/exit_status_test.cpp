@@ -97,6 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cannot read the scenario /no/such.scenario"},
                       UsageCase{{"--movie", "/no/such/movie.json", "-"}, "cannot load the movie"}));
 
+TEST(Check, IsZeroForAMovieThatKeepsTheContractAndOneWithTheBreaches) {
+  const SimResult good = runSim({"--check", "--movie", contractMoviePath().string()});
+  EXPECT_EQ(good.status, 0) << good.out;
+  const SimResult missing = runSim({"--check", "--movie", "/no/such/movie.json"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("/no/such/movie.json"), std::string::npos) << missing.out;
+}
+
 TEST(Usage, HelpGoesToStandardOutput) {
   const SimResult run = runSim({"--help"});
   EXPECT_EQ(run.status, 0);
