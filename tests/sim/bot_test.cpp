@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"menu_at_once", 1, 800, 0, GameEnding::Menu}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.what; });
 
-TEST(BotGames, SlowPlayersTimeOutSometimes) {
+TEST(BotGames, PerfectButSlowPlayersEndByTimeOutAndScoreBothWays) {
   BotSettings settings;
   settings.games = 200;
   settings.accuracy = 1;
