@@ -277,7 +277,6 @@ TEST_F(ContractCheck, ReportsEachKindOfBreach) {
 }
 
 TEST(DefaultMovie, PassesTheContractCheck) {
-  if (!fs::exists(KUIS_DEFAULT_MOVIE)) GTEST_SKIP() << "no movie at " << KUIS_DEFAULT_MOVIE;
   const CheckResult result = check(KUIS_DEFAULT_MOVIE);
   EXPECT_EQ(result.count, 0) << joined(result.lines);
 }
