@@ -67,7 +67,8 @@ TEST(SoundFiles, RegenerateToTheSameBytes) {
     SCOPED_TRACE(file);
     const std::string fresh = readBytes(dir.path() / file);
     EXPECT_FALSE(fresh.empty());
-    EXPECT_TRUE(fresh == readBytes(kSoundDir / file)) << "artwork/sounds is stale: run make sounds";
+    EXPECT_TRUE(fresh == readBytes(kSoundDir / file))
+        << "artwork/sounds differs from what tools/sound/synth.py makes: run make sounds";
   }
 }
 
