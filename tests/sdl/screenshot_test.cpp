@@ -158,9 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::Values("1080x1920", "601
 
 // The window draws from textures rasterised once and composed by SDL; the
 // result must be the frame kuis-shot draws straight from the vectors.
-TEST(WindowComposition, MatchesTheVectorDrawing) {
+class WindowComposition : public ::testing::TestWithParam<SdlBackendOptions::Renderer> {};
+
+TEST_P(WindowComposition, MatchesTheVectorDrawing) {
   const std::filesystem::path moviePath = movies().front();
-  SdlRun run(SdlRunOptions{.windowWidth = 601, .windowHeight = 777, .movie = loadMovie(moviePath)});
+  SdlRun run(SdlRunOptions{.windowWidth = 601,
+                           .windowHeight = 777,
+                           .movie = loadMovie(moviePath),
+                           .renderer = GetParam()});
   run.backend().launch();
   run.stage().gotoFrame(81, false);
   for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
@@ -217,6 +222,14 @@ TEST(WindowComposition, MatchesTheVectorDrawing) {
   // The moved ball is drawn where it was put: its colour at its centre, not the background's.
   EXPECT_GT(channelDiff(window.at(ballX, ballY), vector.at(ballX, ballY)), 64);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowComposition,
+                         ::testing::Values(SdlBackendOptions::Renderer::Software,
+                                           SdlBackendOptions::Renderer::Gpu),
+                         [](const auto& info) {
+                           return info.param == SdlBackendOptions::Renderer::Gpu ? "gpu"
+                                                                                 : "software";
+                         });
 
 }  // namespace
 }  // namespace kuis::testing

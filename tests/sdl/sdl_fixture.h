@@ -41,6 +41,7 @@ struct SdlRunOptions {
   std::optional<std::filesystem::path> dataHome = std::nullopt;  // XDG_DATA_HOME; fresh if unset
   SdlBackendOptions::Ads ads = SdlBackendOptions::Ads::Standin;
   std::shared_ptr<const Movie> movie = nullptr;  // the contract movie if null
+  SdlBackendOptions::Renderer renderer = SdlBackendOptions::Renderer::Auto;
 };
 
 class SdlRun {
@@ -56,6 +57,7 @@ class SdlRun {
     backend.vsync = false;
     backend.clock = [this] { return clockMs_; };
     backend.ads = options.ads;
+    backend.renderer = options.renderer;
     backend.seed = 7;
     backend.log = &log_;
     backend_ = std::make_unique<SdlBackend>(std::move(backend));

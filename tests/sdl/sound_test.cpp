@@ -31,10 +31,10 @@ TEST(SdlSound, CompletionsArriveOnTheStageThread) {
   SdlRun run;
   run.backend().launch();
   SdlSoundOutput& sound = run.backend().sound();
-  ASSERT_TRUE(sound.deviceOpen());
   std::thread::id heardOn;
   int heard = 0;
   auto channel = sound.play("tring");
+  ASSERT_TRUE(sound.deviceOpen());
   EXPECT_TRUE(channel->playing());
   channel->addCompleteHandler("done", [&] {
     ++heard;

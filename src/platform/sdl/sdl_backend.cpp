@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <random>
 
 #include "platform/directory_storage.h"
 #include "platform/no_ad_network.h"
+#include "platform/render/cairo/font_files.h"
 #include "platform/scheduled_timers.h"
 #include "platform/scheduler.h"
 #include "platform/sdl/console_log.h"
@@ -40,6 +42,18 @@ void chooseWindowSize(const Movie& movie, int& width, int& height) {
   width = static_cast<int>(std::lround(h * movie.width / movie.height));
 }
 
+bool machineHasGpu() {
+#ifdef __linux__
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -67,7 +81,13 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     m.ownLog = std::make_unique<ConsoleLog>();
     m.log = m.ownLog.get();
   }
-  m.movie = options_.movie ? options_.movie : loadMovie(options_.moviePath);
+  // The movie and the font load on other threads while SDL opens the window:
+  // the start-up waits for the slowest of the three, not for their sum.
+  std::future<std::shared_ptr<const Movie>> movie;
+  if (!options_.movie) {
+    movie = std::async(std::launch::async, [path = options_.moviePath] { return loadMovie(path); });
+  }
+  std::future<void> font = std::async(std::launch::async, [] { dejaVuSansFace(false); });
 
   // No touch is to count twice: SDL makes no mouse events of touches and no
   // touches of the mouse; each comes through its own events once.
@@ -79,20 +99,28 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   // screen saver keeps its ordinary behaviour.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  const bool gpu = options_.renderer == SdlBackendOptions::Renderer::Gpu ||
+                   (options_.renderer == SdlBackendOptions::Renderer::Auto && machineHasGpu());
+  // Without this SDL would load a GL driver for the window even under its
+  // software renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, gpu ? "1" : "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw SdlError(std::string("cannot start SDL's video: ") + SDL_GetError());
   }
-  int width = options_.windowWidth, height = options_.windowHeight;
-  chooseWindowSize(*m.movie, width, height);
-  window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The window opens hidden while the movie loads; its size, which follows
+  // the stage's, is set once the movie is there.
+  window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options_.windowWidth, 1), std::max(options_.windowHeight, 1),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     const std::string why = SDL_GetError();
     SDL_Quit();
     throw SdlError("cannot open the window: " + why);
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (gpu) {
+    const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  }
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     const std::string why = SDL_GetError();
@@ -100,6 +128,20 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     SDL_Quit();
     throw SdlError("cannot draw in the window: " + why);
   }
+  try {
+    m.movie = options_.movie ? options_.movie : movie.get();
+    font.get();
+  } catch (...) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw;
+  }
+  int width = options_.windowWidth, height = options_.windowHeight;
+  chooseWindowSize(*m.movie, width, height);
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window_);
   m.renderer = std::make_unique<SdlStageRenderer>(renderer_, *m.log);
   wakeEvent_ = SDL_RegisterEvents(1);
   const std::uint32_t wake = wakeEvent_;
@@ -222,6 +264,8 @@ void SdlBackend::present() {
   dirty_ = false;
   if (++framesPresented_ == 1) {
     m.log->write("first frame presented " + std::to_string(std::lround(now())) + " ms after start");
+    // Nothing sounds before the menu; the device opens once the window shows.
+    sound_->openDevice();
   }
 }
 

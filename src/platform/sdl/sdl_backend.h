@@ -52,6 +52,13 @@ struct SdlBackendOptions {
   // The window's logical size; 0 chooses one from the display.
   int windowWidth = 0, windowHeight = 0;
   bool vsync = true;
+  // How the frame is composed: Gpu is SDL's accelerated renderer, Software
+  // its software one (which then loads no graphics driver at all). Auto takes
+  // the GPU where the machine has one (a DRI render node on Linux) and the
+  // software renderer where it has none: a software GL driver would only add
+  // start-up time and memory for the same work on the CPU.
+  enum class Renderer { Auto, Gpu, Software };
+  Renderer renderer = Renderer::Auto;
   // Milliseconds on a monotonic clock; unset uses SDL's performance counter.
   std::function<double()> clock;
   int maxCatchUpFrames = 4;

@@ -44,7 +44,11 @@ float SdlSoundOutput::limit(float x) {
 }
 
 SdlSoundOutput::SdlSoundOutput(const Movie& movie, DebugLog& log, std::function<void()> wake)
-    : movie_(movie), log_(log), wake_(std::move(wake)) {
+    : movie_(movie), log_(log), wake_(std::move(wake)) {}
+
+void SdlSoundOutput::openDevice() {
+  if (tried_) return;
+  tried_ = true;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log_.write(std::string("sound off: no audio device (") + SDL_GetError() + ")");
@@ -144,6 +148,7 @@ int SdlSoundOutput::freeChannel() {
 
 std::shared_ptr<SoundChannel> SdlSoundOutput::play(std::string_view asset) {
   auto channel = std::make_shared<SdlSoundChannel>();
+  openDevice();
   if (!open_) return channel;
   Mix_Chunk* sound = chunk(asset);
   if (sound == nullptr) return channel;

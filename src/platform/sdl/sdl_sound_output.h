@@ -35,9 +35,10 @@ class SdlSoundChannel;
 
 class SdlSoundOutput final : public SoundOutput {
  public:
-  // Opens the audio device (SDL's audio subsystem is started here if needed).
-  // wake is called from the audio thread after a channel finished, to wake the
-  // main loop; it must be thread-safe. The movie and the log must outlive this.
+  // The audio device opens at openDevice() or at the first play, whichever
+  // comes first (SDL's audio subsystem is started then if needed), so that it
+  // costs the app's start nothing. wake is called from the audio thread after a channel finished,
+  // to wake the main loop; it must be thread-safe. The movie and the log must outlive this.
   SdlSoundOutput(const Movie& movie, DebugLog& log, std::function<void()> wake);
   ~SdlSoundOutput() override;
   SdlSoundOutput(const SdlSoundOutput&) = delete;
@@ -53,6 +54,8 @@ class SdlSoundOutput final : public SoundOutput {
   // finished since the last call. Returns how many were sent.
   int deliverCompletions();
 
+  // Opens the audio device unless that was tried already.
+  void openDevice();
   // Whether an audio device is open.
   bool deviceOpen() const { return open_; }
 
@@ -69,7 +72,7 @@ class SdlSoundOutput final : public SoundOutput {
   const Movie& movie_;
   DebugLog& log_;
   std::function<void()> wake_;
-  bool open_ = false;
+  bool tried_ = false, open_ = false;
   bool ownsAudioSubsystem_ = false;
   double master_ = 1;
   std::atomic<float> gain_{2};

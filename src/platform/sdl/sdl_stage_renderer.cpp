@@ -13,16 +13,19 @@ namespace kuis {
 
 namespace {
 
-// Scales are rounded to steps of 1/64 so that a tween of an object's scale
-// does not make a texture per frame while staying sharp; the texture is then
-// drawn at most 0.8 % off its size.
-double quantiseScale(double scale) {
-  const double q = std::round(scale * 64) / 64;
-  return q < 1.0 / 64 ? 1.0 / 64 : q;
+// The scale a texture is rasterised at. An object at its own size is drawn
+// 1:1 at the letterbox's exact scale, pixel for pixel as cairo made it. An
+// object whose tween scales it gets its scale rounded to steps of 1/64 of the
+// letterbox's, so that a tween does not make a texture per frame; the texture
+// is then drawn at most 0.8 % off its size.
+double rasterScale(double letterbox, double objectScale) {
+  if (objectScale == 1) return letterbox;
+  const double steps = std::max(1.0, std::round(objectScale * 64));
+  return letterbox * steps / 64;
 }
 
 std::string scaleKey(double scale) {
-  return std::to_string(static_cast<long>(scale * 64));
+  return std::to_string(std::llround(scale * 1e6));
 }
 
 // Cairo's pixels carry premultiplied alpha; SDL's blending wants straight alpha.
@@ -46,6 +49,28 @@ void unpremultiply(const std::uint8_t* src, int stride, int width, int height,
       dst[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
     }
   }
+}
+
+// The largest opaque rectangle through the middle of an image of straight
+// ARGB pixels, if the whole of it is opaque; an empty one otherwise. Enough
+// for the pictures that matter: backgrounds and panels, opaque to their edges.
+SDL_Rect opaqueRect(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  const auto opaque = [&](int x, int y) {
+    return (pixels[static_cast<std::size_t>(y) * width + x] >> 24) == 255;
+  };
+  const int mx = width / 2, my = height / 2;
+  if (width == 0 || height == 0 || !opaque(mx, my)) return SDL_Rect{0, 0, 0, 0};
+  int x0 = mx, x1 = mx, y0 = my, y1 = my;
+  while (x0 > 0 && opaque(x0 - 1, my)) --x0;
+  while (x1 + 1 < width && opaque(x1 + 1, my)) ++x1;
+  while (y0 > 0 && opaque(mx, y0 - 1)) --y0;
+  while (y1 + 1 < height && opaque(mx, y1 + 1)) ++y1;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      if (!opaque(x, y)) return SDL_Rect{0, 0, 0, 0};
+    }
+  }
+  return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 }  // namespace
@@ -111,6 +136,7 @@ const SdlStageRenderer::Entry& SdlStageRenderer::cached(const std::string& key, 
       entry.left = raster.left;
       entry.top = raster.top;
       entry.bytes = static_cast<std::size_t>(raster.width) * raster.height * 4;
+      entry.opaque = opaqueRect(pixels, raster.width, raster.height);
     }
   }
   uses_.push_front(key);
@@ -136,6 +162,20 @@ void SdlStageRenderer::drawEntry(const Entry& entry, const Transform& toPixels, 
     dst.x = std::round(dst.x);
     dst.y = std::round(dst.y);
   }
+  // The first picture of a frame may hide the whole stage under opaque
+  // pixels (a background): then the stage's own fill is not needed, and the
+  // picture is copied rather than blended, which costs a fraction.
+  bool covers = false;
+  if (backgroundPending_) {
+    backgroundPending_ = false;
+    const SDL_Rect& o = entry.opaque;
+    covers = upright && alpha >= 1 && o.w > 0 && dst.x + o.x * f <= stageRect_.x + 0.5 &&
+             dst.y + o.y * f <= stageRect_.y + 0.5 &&
+             dst.x + (o.x + o.w) * f >= stageRect_.x + stageRect_.w - 0.5 &&
+             dst.y + (o.y + o.h) * f >= stageRect_.y + stageRect_.h - 0.5;
+    if (!covers) fillBackground();
+  }
+  SDL_SetTextureBlendMode(entry.texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(entry.texture,
                          static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
   if (upright) {
@@ -151,7 +191,7 @@ void SdlStageRenderer::drawObject(const Movie& movie, const StageObject& object,
                                   const Letterbox& box) {
   if (object.alpha() <= 0 || !(object.scale() > 0)) return;
   const Transform toPixels = compose(box.toScreen(), objectTransform(object));
-  const double scale = quantiseScale(box.scale * object.scale());
+  const double scale = rasterScale(box.scale, object.scale());
   if (const Picture* picture = currentPicture(movie, object)) {
     const Entry& entry =
         cached("p" + scaleKey(scale) + ":" + picture->id, scale,
@@ -200,6 +240,12 @@ void SdlStageRenderer::drawAds(const AdLayerState& ads, int pixelW, int pixelH,
       ++it;
     }
   }
+}
+
+void SdlStageRenderer::fillBackground() {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+  SDL_RenderFillRect(renderer_, &stageRect_);
 }
 
 void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, int pixelW,

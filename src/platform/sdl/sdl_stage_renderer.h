@@ -54,6 +54,8 @@ class SdlStageRenderer {
     int width = 0, height = 0, left = 0, top = 0;
     double scale = 1;
     std::size_t bytes = 0;
+    // A rectangle of the texture whose pixels are all opaque; empty if none.
+    SDL_Rect opaque{0, 0, 0, 0};
     std::list<std::string>::iterator use;
   };
 
@@ -63,11 +65,18 @@ class SdlStageRenderer {
   void drawEntry(const Entry& entry, const Transform& toPixels, double alpha);
   void drawAds(const AdLayerState& ads, int pixelW, int pixelH, double pixelsPerPoint);
   void evict();
+  void fillBackground();
 
   SDL_Renderer* renderer_;
   DebugLog& log_;
   SdlRenderSettings settings_;
   CairoImages images_;
+  // While a frame is drawn: the stage's rectangle in pixels, and whether its
+  // background is still to be filled (skipped when the first picture drawn
+  // covers the whole stage with opaque pixels).
+  SDL_Rect stageRect_{0, 0, 0, 0};
+  bool backgroundPending_ = false;
+  Color background_;
   std::unordered_map<std::string, Entry> entries_;
   std::list<std::string> uses_;  // most recent first
   std::size_t cachedBytes_ = 0;

@@ -1,0 +1,141 @@
+// Drawing one question frame of the game's movie at 1080 x 1920 pixels:
+// with every texture cached (an ordinary redraw), at the arrival on a new
+// question (its own pictures rasterised, the shared ones cached), from an
+// empty cache, and straight from the vectors with cairo as kuis-shot draws.
+// Target: under 4 ms for a frame. The window is on $DISPLAY if set, else
+// SDL's offscreen driver; the renderer's name is in each label.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/render/cairo/cairo_canvas.h"
+#include "platform/render/stage_painter.h"
+#include "platform/sdl/console_log.h"
+#include "platform/sdl/sdl_stage_renderer.h"
+#include "platform/stage/movie_loader.h"
+
+namespace {
+
+using namespace kuis;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+struct Scene {
+  Scene() {
+    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_Init(SDL_INIT_VIDEO);
+    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (sdl == nullptr) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // The frame goes to a texture of the full size, so that the hidden
+    // window's own size does not matter.
+    target =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    SDL_SetRenderTarget(sdl, target);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdl, &info);
+    name = info.name;
+    movie = loadMovie(KUIS_DEFAULT_MOVIE);
+    stage = std::make_unique<StagePlayer>(movie);
+    renderer = std::make_unique<SdlStageRenderer>(sdl, log);
+    showQuestion(1);
+  }
+  ~Scene() {
+    renderer.reset();
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  // Question n's frame as the game shows it: the game-over overlay hidden.
+  void showQuestion(int n) {
+    stage->gotoFrame(66 + 15 * n, false);
+    for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+      if (StageObject* object = stage->find(name)) object->setVisible(false);
+    }
+  }
+  // Draws and waits until the frame is really drawn (reading back a pixel).
+  void draw() {
+    renderer->draw(*stage, AdLayerState{}, kWidth, kHeight, kWidth / 480.0);
+    std::uint32_t pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+  }
+
+  ConsoleLog log{false};
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  SDL_Texture* target = nullptr;
+  std::string name;
+  std::shared_ptr<const Movie> movie;
+  std::unique_ptr<StagePlayer> stage;
+  std::unique_ptr<SdlStageRenderer> renderer;
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+void BM_QuestionFrameCached(benchmark::State& state) {
+  Scene& s = scene();
+  s.showQuestion(1);
+  s.draw();
+  for (auto _ : state) s.draw();
+  state.SetLabel(s.name);
+}
+
+void BM_QuestionFrameArrival(benchmark::State& state) {
+  Scene& s = scene();
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.showQuestion(n % 81 + 1);
+    ++n;
+    state.ResumeTiming();
+    s.draw();
+  }
+  state.SetLabel(s.name + ", " + std::to_string(s.renderer->cachedBytes() >> 20) + " MB cached");
+}
+
+void BM_QuestionFrameEmptyCache(benchmark::State& state) {
+  Scene& s = scene();
+  s.showQuestion(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.renderer->clearCache();
+    state.ResumeTiming();
+    s.draw();
+  }
+  state.SetLabel(s.name);
+}
+
+void BM_QuestionFrameVectorCairo(benchmark::State& state) {
+  Scene& s = scene();
+  s.showQuestion(1);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  CairoImages images;
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(surface);
+    CairoCanvas canvas(cr, &images);
+    const double scale = std::min(kWidth / s.movie->width, kHeight / s.movie->height);
+    canvas.transform(Transform{scale, 0, 0, scale, (kWidth - s.movie->width * scale) / 2,
+                               (kHeight - s.movie->height * scale) / 2});
+    paintStage(canvas, *s.stage);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  cairo_surface_destroy(surface);
+  state.SetLabel("cairo image surface");
+}
+
+BENCHMARK(BM_QuestionFrameCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuestionFrameArrival)->Unit(benchmark::kMillisecond)->Iterations(81);
+BENCHMARK(BM_QuestionFrameEmptyCache)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_QuestionFrameVectorCairo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
