@@ -51,6 +51,13 @@ std::shared_ptr<const MovieIndex> buildMovieIndex(const Movie& movie) {
     if (!p.name.empty()) index->placementsByName[p.name].push_back(id);
     index->maxPlacementDepth = i == 0 ? p.depth : std::max(index->maxPlacementDepth, p.depth);
   }
+  // Runs of one name by first frame: the player finds the live one by bisection.
+  for (auto& [name, runs] : index->placementsByName) {
+    std::stable_sort(runs.begin(), runs.end(), [&](int a, int b) {
+      return movie.placements[static_cast<std::size_t>(a)].firstFrame <
+             movie.placements[static_cast<std::size_t>(b)].firstFrame;
+    });
+  }
   fill(index->starts, frames, starts);
   fill(index->ends, frames, ends);
   fill(index->covers, frames, covers);

@@ -496,8 +496,17 @@ StageObject* StagePlayer::find(std::string_view name) {
   Impl& m = *impl_;
   auto named = m.index->placementsByName.find(name);
   if (named != m.index->placementsByName.end()) {
-    for (int p : named->second) {
-      if (StageObject* object = m.livePlaced[static_cast<std::size_t>(p)]) return object;
+    // The runs of one name do not overlap and are listed by first frame, so
+    // the one live object of that name is the last run starting on or before
+    // the playhead's frame.
+    const std::vector<int>& runs = named->second;
+    auto after = std::upper_bound(runs.begin(), runs.end(), frame_, [&](int frame, int p) {
+      return frame < movie_->placements[static_cast<std::size_t>(p)].firstFrame;
+    });
+    if (after != runs.begin()) {
+      if (StageObject* object = m.livePlaced[static_cast<std::size_t>(*std::prev(after))]) {
+        return object;
+      }
     }
   }
   for (const auto& object : m.objects) {
