@@ -31,6 +31,10 @@ double playOneGame() {
   SdlBackendOptions options;
   options.moviePath = KUIS_DEFAULT_MOVIE;
   options.vsync = false;
+  // At the stage's own size a window point is a stage unit, so the planned
+  // drags keep their clearance when the mouse rounds them to whole points.
+  options.windowWidth = 480;
+  options.windowHeight = 800;
   options.clock = [&clock] { return clock; };
   options.log = &log;
   SdlBackend backend(std::move(options));
@@ -67,18 +71,35 @@ double playOneGame() {
     const bool yes = (questionCatalogue().record(n)->correctSide == CorrectSide::Yes) == right;
     std::string whyNot;
     const auto drag = sim::planBallDrag(backend.stage(), yes, 4, whyNot);
-    if (!drag) return false;
+    if (!drag) {
+      std::fprintf(stderr, "no drag at question %d: %s\n", n, whyNot.c_str());
+      return false;
+    }
+    // As a player does: the finger lifts where the answer lands.
     mouse(SDL_MOUSEBUTTONDOWN, drag->press.x, drag->press.y);
-    for (const auto& p : drag->moves) mouse(SDL_MOUSEMOTION, p.x, p.y);
-    mouse(SDL_MOUSEBUTTONUP, drag->moves.back().x, drag->moves.back().y);
+    sim::Point at = drag->press;
+    for (const auto& p : drag->moves) {
+      if (game.openQuestionNumber() != n) break;
+      mouse(SDL_MOUSEMOTION, p.x, p.y);
+      at = p;
+    }
+    mouse(SDL_MOUSEBUTTONUP, at.x, at.y);
     return true;
   };
 
   backend.launch();
   if (!advanceUntil([&] { return backend.stage().currentFrame() == 76; })) return -1;
   tap("btn_play");
+  if (!advanceUntil([&] { return game.openQuestionNumber() != 0; })) {
+    std::fprintf(stderr, "Play started no game (frame %d)\n", backend.stage().currentFrame());
+    return -8;
+  }
   for (int i = 0; i < 12; ++i) {
-    if (!advanceUntil([&] { return game.openQuestionNumber() != 0; }) || !answer(true)) return -2;
+    if (!advanceUntil([&] { return game.openQuestionNumber() != 0; }) || !answer(true)) {
+      std::fprintf(stderr, "answer %d: no question to answer (frame %d)\n", i,
+                   backend.stage().currentFrame());
+      return -2;
+    }
     const int answered = game.openQuestionNumber();
     if (!advanceUntil([&] { return game.openQuestionNumber() != answered; })) return -3;
   }

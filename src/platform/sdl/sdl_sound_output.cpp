@@ -102,12 +102,16 @@ void SdlSoundOutput::channelFinished(int channel) {
 }
 
 void SdlSoundOutput::postMix(void* self, Uint8* stream, int length) {
+  // Runs on the audio thread for every buffer, so it stays cheap: below the
+  // knee a sample is only scaled; the curve is worked out for peaks alone.
   const float gain = static_cast<SdlSoundOutput*>(self)->gain_.load(std::memory_order_relaxed);
+  const float toUnit = gain / 32768.0f;
   auto* samples = reinterpret_cast<Sint16*>(stream);
   const int count = length / static_cast<int>(sizeof(Sint16));
   for (int i = 0; i < count; ++i) {
-    const float x = limit(samples[i] / 32768.0f * gain);
-    samples[i] = static_cast<Sint16>(std::lround(x * 32767.0f));
+    float x = samples[i] * toUnit;
+    if (x > kKnee || x < -kKnee) x = limit(x);
+    samples[i] = static_cast<Sint16>(x * 32767.0f + (x >= 0 ? 0.5f : -0.5f));
   }
 }
 
