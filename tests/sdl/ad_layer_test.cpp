@@ -1,0 +1,98 @@
+// The stand-in ad network as the window shows it: the banner strip at the
+// window's top-left corner, the interstitial over everything with its close
+// control; touches on the ad layer never reach the stage, and the close
+// control dismisses the interstitial.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/render/standin_ad_layer.h"
+#include "sdl_fixture.h"
+
+namespace kuis::testing {
+namespace {
+
+// The window's pixel at a window point, as last presented.
+std::uint32_t pixelAt(SdlRun& run, int x, int y) {
+  SDL_Renderer* renderer = SDL_GetRenderer(run.backend().window());
+  std::uint32_t pixel = 0;
+  const SDL_Rect one{x, y, 1, 1};
+  SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  return pixel & 0xffffff;
+}
+
+// Question 1's frame with the overlay hidden; mc_yes and the stage record
+// the touch begins they hear.
+struct AdStage {
+  AdStage() {
+    run.backend().launch();
+    run.stage().gotoFrame(81, false);
+    for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+      run.stage().object(name).setVisible(false);
+    }
+    for (const char* name : {"mc_yes", "btn_menu1a"}) {
+      run.stage().object(name).addTouchHandler(
+          TouchPhase::Begin, "record", [this, name](const TouchEvent&) { heard.push_back(name); });
+    }
+    run.advance(10);
+  }
+  StandinAdNetwork& ads() { return *run.backend().standinAds(); }
+  // A click at a window point (not a stage point).
+  void clickWindow(int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.x = x;
+      event.button.y = y;
+      run.push(event);
+    }
+  }
+
+  SdlRun run{SdlRunOptions{.windowWidth = 480, .windowHeight = 800}};
+  std::vector<std::string> heard;
+};
+
+TEST(StandinAdLayer, TheBannerIsDrawnTopLeftAndTakesItsTouches) {
+  AdStage stage;
+  // btn_menu1a lies under the banner's strip (at 10..110, 20..60 on the stage).
+  const std::uint32_t before = pixelAt(stage.run, 60, 30);
+  stage.ads().setAdUnit("unit-a");
+  stage.ads().placeBanner(BannerSize::Standard, BannerAnchor::TopLeft);
+  stage.run.advance(10);
+  EXPECT_NE(pixelAt(stage.run, 60, 30), before) << "the banner is not drawn";
+  EXPECT_NE(pixelAt(stage.run, 300, 25), pixelAt(stage.run, 340, 25))
+      << "the strip does not end at 320";
+  stage.clickWindow(60, 30);
+  EXPECT_TRUE(stage.heard.empty()) << "a touch on the banner reached " << stage.heard.front();
+  stage.clickWindow(60, 55);  // below the strip: the menu button again
+  EXPECT_EQ(stage.heard, std::vector<std::string>{"btn_menu1a"});
+}
+
+TEST(StandinAdLayer, TheInterstitialCoversTheGameUntilItsCloseControl) {
+  AdStage stage;
+  const std::uint32_t stagePixel = pixelAt(stage.run, 110, 150);  // mc_yes
+  stage.ads().prefetchInterstitial();
+  stage.run.advance(StandinAdSettings{}.readyDelayMs + 10);
+  stage.ads().presentInterstitial();
+  ASSERT_TRUE(stage.ads().interstitialShowing());
+  stage.run.advance(10);
+  EXPECT_NE(pixelAt(stage.run, 110, 150), stagePixel) << "the interstitial is not drawn";
+
+  stage.clickWindow(110, 150);  // on mc_yes, under the interstitial
+  EXPECT_TRUE(stage.heard.empty());
+  EXPECT_TRUE(stage.ads().interstitialShowing());
+
+  const Rect close = adCloseRect(480, 800);
+  stage.clickWindow(static_cast<int>(close.x + close.w / 2),
+                    static_cast<int>(close.y + close.h / 2));
+  EXPECT_FALSE(stage.ads().interstitialShowing());
+  EXPECT_TRUE(stage.heard.empty()) << "the close touch went on to the stage";
+  stage.run.advance(10);
+  EXPECT_EQ(pixelAt(stage.run, 110, 150), stagePixel) << "the game is not shown again";
+  stage.clickWindow(110, 150);
+  EXPECT_EQ(stage.heard, std::vector<std::string>{"mc_yes"});
+}
+
+}  // namespace
+}  // namespace kuis::testing
