@@ -57,7 +57,8 @@ struct AdClips::Impl {
     service.presentInterstitial();
   }
 
-  void stopWaiting(const HandlerId& id) {
+  // By value: id may be an element of waiting itself, which the erase moves.
+  void stopWaiting(HandlerId id) {
     std::erase(waiting, id);
     service.stopListening(id);
   }

@@ -66,6 +66,10 @@ class RecordingNetwork : public AdNetwork {
   }
 
   std::size_t listenerCount() const { return listeners_.size(); }
+  bool isListening(const HandlerId& id) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const Entry& e) { return e.id == id; });
+  }
   int count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
@@ -75,10 +79,6 @@ class RecordingNetwork : public AdNetwork {
     HandlerId id;
     std::function<void(const AdEvent&)> fn;
   };
-  bool isListening(const HandlerId& id) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [&](const Entry& e) { return e.id == id; });
-  }
   std::vector<Entry> listeners_;
 };
 
@@ -207,6 +207,10 @@ TEST_P(OutstandingInterstitialsTest, UnansweredRequestsDoNotPileUp) {
   EXPECT_EQ(network.listenerCount(), AdClips::kMaxWaitingInterstitials);
   EXPECT_EQ(clips.waitingInterstitials(), AdClips::kMaxWaitingInterstitials);
   EXPECT_EQ(network.count("prefetchInterstitial"), 100) << "every game over still requests";
+  EXPECT_FALSE(network.isListening("onAdReceived92")) << "the oldest requests gave up";
+  for (int newest = 93; newest <= 100; ++newest) {
+    EXPECT_TRUE(network.isListening("onAdReceived" + std::to_string(newest))) << newest;
+  }
 
   network.deliver(AdEventKind::InterstitialReady);
   EXPECT_EQ(network.count("presentInterstitial"), 1);
