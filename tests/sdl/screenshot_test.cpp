@@ -161,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::Values("1080x1920", "601
 class WindowComposition : public ::testing::TestWithParam<SdlBackendOptions::Renderer> {};
 
 TEST_P(WindowComposition, MatchesTheVectorDrawing) {
+#ifdef __SANITIZE_ADDRESS__
+  // Mesa's GL drivers leak when SDL unloads them, past what LeakSanitizer can name.
+  if (GetParam() == SdlBackendOptions::Renderer::Gpu) GTEST_SKIP() << "GL drivers under ASan";
+#endif
   const std::filesystem::path moviePath = movies().front();
   SdlRun run(SdlRunOptions{.windowWidth = 601,
                            .windowHeight = 777,

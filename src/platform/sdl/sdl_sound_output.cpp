@@ -129,7 +129,12 @@ Mix_Chunk* SdlSoundOutput::chunk(std::string_view asset) {
     log_.write("sound " + std::string(asset) + ": the movie has no such sound");
   } else {
     const std::string path = (std::filesystem::path(movie_.directory) / sound->file).string();
-    loaded = Mix_LoadWAV(path.c_str());
+    // The file is opened and closed here: SDL_mixer does not close it when
+    // it cannot tell the format.
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+      loaded = Mix_LoadWAV_RW(file, 0);
+      SDL_RWclose(file);
+    }
     if (loaded == nullptr) {
       log_.write("sound " + std::string(asset) + ": cannot load " + path + " (" + Mix_GetError() +
                  ")");

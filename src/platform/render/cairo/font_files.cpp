@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -67,6 +68,19 @@ cairo_font_face_t* makeFace(const std::string& file) {
   return face;
 }
 
+cairo_font_face_t* faces[2] = {nullptr, nullptr};
+
+// At exit the faces go, and cairo's caches of them, so that leak checkers
+// see the program end clean.
+void releaseFaces() {
+  for (cairo_font_face_t*& face : faces) {
+    if (face != nullptr) cairo_font_face_destroy(face);
+    face = nullptr;
+  }
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 }  // namespace
 
 FontFiles findDejaVuSans() {
@@ -76,13 +90,13 @@ FontFiles findDejaVuSans() {
 
 cairo_font_face_t* dejaVuSansFace(bool bold) {
   static std::once_flag once;
-  static cairo_font_face_t* faces[2] = {nullptr, nullptr};
   static std::string failure;
   std::call_once(once, [] {
     try {
       const FontFiles files = findDejaVuSans();
       faces[0] = makeFace(files.regular);
       faces[1] = makeFace(files.bold);
+      std::atexit(releaseFaces);
     } catch (const FontError& error) {
       failure = error.what();
     }
