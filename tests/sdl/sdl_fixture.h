@@ -68,15 +68,17 @@ class SdlRun {
   ConsoleLog& log() { return log_; }
   const std::filesystem::path& dataHome() const { return dataHome_.path(); }
 
-  // Moves the clock on by ms in steps of a few milliseconds, running the
-  // loop at each.
+  // Moves the clock on by ms in steps of 7 ms (off the frame grid), running
+  // the loop at each.
   void advance(double ms) {
     const double end = clockMs_ + ms;
     while (clockMs_ < end && !backend_->exited()) {
-      clockMs_ = std::min(end, clockMs_ + 5);
+      clockMs_ = std::min(end, clockMs_ + 7);
       backend_->step(0);
     }
   }
+  // Moves the clock on without running the loop, as a stalled machine would.
+  void stall(double ms) { clockMs_ += ms; }
   // Runs the loop until done() holds, at most maxMs of clock; says whether it did.
   template <typename Done>
   bool advanceUntil(Done done, double maxMs = 20000) {

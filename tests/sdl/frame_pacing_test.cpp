@@ -1,0 +1,68 @@
+// Frame pacing and redraws on the SDL back end's clock: frame ticks keep to
+// the movie's frame rate without drift, a stall is caught up by a few ticks
+// only, and a frame is presented only when something visible changed.
+#include <gtest/gtest.h>
+
+#include "app/quiz_stage.h"
+#include "sdl_fixture.h"
+
+namespace kuis::testing {
+namespace {
+
+// The contract movie plays at 24 frames a second.
+constexpr double kPeriodMs = 1000.0 / 24;
+
+TEST(FramePacing, TicksKeepToTheFrameRateWithoutDrift) {
+  SdlRun run;
+  run.backend().launch();
+  // Loop turns at odd moments, 7 ms apart: ticks still fall due on the
+  // frame grid, so after 10 s there have been exactly 240.
+  run.advance(10000);
+  EXPECT_EQ(run.backend().frameTicks(), 240u);
+  EXPECT_EQ(run.backend().framesSkipped(), 0u);
+}
+
+TEST(FramePacing, AStallIsCaughtUpByAFewTicksOnly) {
+  SdlRun run;
+  run.backend().launch();
+  run.advance(500);
+  const auto before = run.backend().frameTicks();
+  run.stall(3000);  // the loop does not turn for 3 s
+  run.advance(1);
+  const auto caughtUp = run.backend().frameTicks() - before;
+  EXPECT_LE(caughtUp, 6u) << "ticks raced through the stall";
+  EXPECT_GE(caughtUp, 1u);
+  EXPECT_GT(run.backend().framesSkipped(), 60u);
+  // Afterwards ticks go on at the frame rate from where the clock is.
+  const auto after = run.backend().frameTicks();
+  run.advance(1000);
+  EXPECT_NEAR(static_cast<double>(run.backend().frameTicks() - after), 1000 / kPeriodMs, 1.0);
+}
+
+TEST(Redraws, OnlyWhenSomethingVisibleChanged) {
+  SdlRun run;
+  QuizStage game(run.backend().platform());
+  run.backend().launch();
+  ASSERT_TRUE(run.untilFrame(76));
+  run.advance(200);
+  // Resting on the menu: ticks go on, nothing is drawn.
+  const auto presented = run.backend().framesPresented();
+  const auto ticks = run.backend().frameTicks();
+  run.advance(2000);
+  EXPECT_GT(run.backend().frameTicks(), ticks + 40);
+  EXPECT_EQ(run.backend().framesPresented(), presented);
+  // One visible change, one frame.
+  run.stage().object("btn_play").setVisible(false);
+  run.advance(100);
+  EXPECT_EQ(run.backend().framesPresented(), presented + 1);
+  // The window shown again (exposed) is drawn again though nothing changed.
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(run.backend().window());
+  run.push(exposed);
+  EXPECT_EQ(run.backend().framesPresented(), presented + 2);
+}
+
+}  // namespace
+}  // namespace kuis::testing
