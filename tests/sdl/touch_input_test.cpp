@@ -101,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"wide_mouse_on_bar", 1001, 603, Device::Mouse, -60, 150, ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(TouchPoints, AfterAResizeGoThroughTheNewLetterbox) {
+  TouchStage stage(SdlRunOptions{});
+  SDL_SetWindowSize(stage.run.backend().window(), 1001, 603);
+  stage.run.advance(10);
+  stage.run.finger(SDL_FINGERDOWN, 370, 150);
+  stage.run.finger(SDL_FINGERUP, 370, 150);
+  stage.run.click(240, 700);
+  ASSERT_EQ(stage.begins().size(), 2u);
+  EXPECT_EQ(stage.begins()[0].object, "mc_no");
+  EXPECT_EQ(stage.begins()[1].object, "bola");
+}
+
 TEST(TouchPoints, ATouchAndTheMouseEventsMadeOfItCountOnce) {
   TouchStage stage(SdlRunOptions{});
   // What a window system sends for one finger when touches also make mouse
