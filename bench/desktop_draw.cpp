@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/stage_painter.h"
@@ -19,10 +21,8 @@ namespace {
 
 using namespace kuis;
 
-constexpr int kWidth = 1080, kHeight = 1920;
-
 struct Scene {
-  Scene() {
+  Scene(int width, int height) : kWidth(width), kHeight(height) {
     if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_Init(SDL_INIT_VIDEO);
     window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
@@ -57,13 +57,14 @@ struct Scene {
   }
   // Draws and waits until the frame is really drawn (reading back a pixel).
   void draw() {
-    renderer->draw(*stage, AdLayerState{}, kWidth, kHeight, kWidth / 480.0);
+    renderer->draw(*stage, AdLayerState{}, kWidth, kHeight, kWidth / movie->width);
     std::uint32_t pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     benchmark::DoNotOptimize(pixel);
   }
 
+  const int kWidth, kHeight;
   ConsoleLog log{false};
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
@@ -74,13 +75,19 @@ struct Scene {
   std::unique_ptr<SdlStageRenderer> renderer;
 };
 
-Scene& scene() {
-  static Scene s;
-  return s;
+// One scene at a time: SDL has one video subsystem.
+Scene& scene(const benchmark::State& state) {
+  static std::unique_ptr<Scene> s;
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  if (!s || s->kWidth != w || s->kHeight != h) {
+    s.reset();
+    s = std::make_unique<Scene>(w, h);
+  }
+  return *s;
 }
 
 void BM_QuestionFrameCached(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   s.showQuestion(1);
   s.draw();
   for (auto _ : state) s.draw();
@@ -88,7 +95,7 @@ void BM_QuestionFrameCached(benchmark::State& state) {
 }
 
 void BM_QuestionFrameArrival(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -101,7 +108,7 @@ void BM_QuestionFrameArrival(benchmark::State& state) {
 }
 
 void BM_QuestionFrameEmptyCache(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   s.showQuestion(1);
   for (auto _ : state) {
     state.PauseTiming();
@@ -113,8 +120,9 @@ void BM_QuestionFrameEmptyCache(benchmark::State& state) {
 }
 
 void BM_QuestionFrameVectorCairo(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   s.showQuestion(1);
+  const int kWidth = s.kWidth, kHeight = s.kHeight;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   CairoImages images;
   for (auto _ : state) {
@@ -131,10 +139,25 @@ void BM_QuestionFrameVectorCairo(benchmark::State& state) {
   state.SetLabel("cairo image surface");
 }
 
-BENCHMARK(BM_QuestionFrameCached)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuestionFrameArrival)->Unit(benchmark::kMillisecond)->Iterations(81);
-BENCHMARK(BM_QuestionFrameEmptyCache)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_QuestionFrameVectorCairo)->Unit(benchmark::kMillisecond);
+// What the machine's memory allows: copying one frame's pixels, the least
+// that drawing a full frame on the CPU costs.
+void BM_CopyOneFrameOfPixels(benchmark::State& state) {
+  const std::size_t pixels = static_cast<std::size_t>(state.range(0) * state.range(1));
+  std::vector<std::uint32_t> from(pixels, 1), to(pixels);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), pixels * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The phone-sized frame of the target, and the desktop window's own size.
+#define KUIS_SIZES ->Args({1080, 1920})->Args({480, 800})
+BENCHMARK(BM_QuestionFrameCached)->Unit(benchmark::kMillisecond) KUIS_SIZES;
+BENCHMARK(BM_QuestionFrameArrival)->Unit(benchmark::kMillisecond)->Iterations(81) KUIS_SIZES;
+BENCHMARK(BM_QuestionFrameEmptyCache)->Unit(benchmark::kMillisecond)->Iterations(20) KUIS_SIZES;
+BENCHMARK(BM_QuestionFrameVectorCairo)->Unit(benchmark::kMillisecond) KUIS_SIZES;
+BENCHMARK(BM_CopyOneFrameOfPixels)->Unit(benchmark::kMillisecond) KUIS_SIZES;
 
 }  // namespace
 

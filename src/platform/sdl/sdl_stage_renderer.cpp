@@ -157,7 +157,8 @@ void SdlStageRenderer::drawEntry(const Entry& entry, const Transform& toPixels, 
                 static_cast<float>(toPixels.f + entry.top * f), static_cast<float>(entry.width * f),
                 static_cast<float>(entry.height * f)};
   const bool upright = std::abs(angle) < 1e-9;
-  if (upright && std::abs(f - 1) < 1e-9) {
+  const bool oneToOne = upright && std::abs(f - 1) < 1e-9;
+  if (oneToOne) {
     // Drawn 1:1 on whole pixels, the texture stays as sharp as cairo made it.
     dst.x = std::round(dst.x);
     dst.y = std::round(dst.y);
@@ -178,7 +179,16 @@ void SdlStageRenderer::drawEntry(const Entry& entry, const Transform& toPixels, 
   SDL_SetTextureBlendMode(entry.texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(entry.texture,
                          static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
-  if (upright) {
+  if (oneToOne) {
+    // Only the part inside the clip is copied: SDL's software renderer copies
+    // a texture that reaches past the output through a temporary one.
+    const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), entry.width,
+                         entry.height};
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&whole, &clip_, &shown)) return;
+    const SDL_Rect src{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
+    SDL_RenderCopy(renderer_, entry.texture, &src, &shown);
+  } else if (upright) {
     SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
   } else {
     const SDL_FPoint centre{static_cast<float>(-entry.left * f),
@@ -253,20 +263,35 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
   const Movie& movie = stage.movie();
   const Letterbox box = Letterbox::fit(movie.width, movie.height, pixelW, pixelH);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
-                         settings_.barColor.b, 255);
-  SDL_RenderClear(renderer_);
   const int x0 = static_cast<int>(std::lround(box.offsetX));
   const int y0 = static_cast<int>(std::lround(box.offsetY));
-  const SDL_Rect stageRect{
-      x0, y0, static_cast<int>(std::lround(box.offsetX + movie.width * box.scale)) - x0,
-      static_cast<int>(std::lround(box.offsetY + movie.height * box.scale)) - y0};
-  SDL_SetRenderDrawColor(renderer_, movie.background.r, movie.background.g, movie.background.b,
-                         255);
-  SDL_RenderFillRect(renderer_, &stageRect);
-  SDL_RenderSetClipRect(renderer_, &stageRect);
+  stageRect_ =
+      SDL_Rect{x0, y0, static_cast<int>(std::lround(box.offsetX + movie.width * box.scale)) - x0,
+               static_cast<int>(std::lround(box.offsetY + movie.height * box.scale)) - y0};
+  // Only the bars around the stage are cleared; the stage is filled later,
+  // unless its first picture covers it.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
+                         settings_.barColor.b, 255);
+  const SDL_Rect& r = stageRect_;
+  const SDL_Rect bars[4] = {{0, 0, pixelW, r.y},
+                            {0, r.y + r.h, pixelW, pixelH - r.y - r.h},
+                            {0, r.y, r.x, r.h},
+                            {r.x + r.w, r.y, pixelW - r.x - r.w, r.h}};
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
+  background_ = movie.background;
+  backgroundPending_ = true;
+  SDL_RenderSetClipRect(renderer_, &stageRect_);
+  clip_ = stageRect_;
   stage.forEachVisible([&](const StageObject& object) { drawObject(movie, object, box); });
+  if (backgroundPending_) {
+    backgroundPending_ = false;
+    fillBackground();
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  clip_ = SDL_Rect{0, 0, pixelW, pixelH};
   if (pixelsPerPoint > 0) drawAds(ads, pixelW, pixelH, pixelsPerPoint);
 }
 

@@ -75,6 +75,7 @@ class SdlStageRenderer {
   // background is still to be filled (skipped when the first picture drawn
   // covers the whole stage with opaque pixels).
   SDL_Rect stageRect_{0, 0, 0, 0};
+  SDL_Rect clip_{0, 0, 0, 0};  // where drawing lands now, in pixels
   bool backgroundPending_ = false;
   Color background_;
   std::unordered_map<std::string, Entry> entries_;
