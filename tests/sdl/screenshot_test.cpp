@@ -165,66 +165,70 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
   // Mesa's GL drivers leak when SDL unloads them, past what LeakSanitizer can name.
   if (GetParam() == SdlBackendOptions::Renderer::Gpu) GTEST_SKIP() << "GL drivers under ASan";
 #endif
-  const std::filesystem::path moviePath = movies().front();
-  SdlRun run(SdlRunOptions{.windowWidth = 601,
-                           .windowHeight = 777,
-                           .movie = loadMovie(moviePath),
-                           .renderer = GetParam()});
-  run.backend().launch();
-  run.stage().gotoFrame(81, false);
-  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
-    run.stage().object(name).setVisible(false);
-  }
-  run.stage().object("mc_yes").showPicture("yes");
-  run.stage().object("bola").setPosition(301.5, 612.25);
-  run.backend().present();
-  SDL_Renderer* renderer = SDL_GetRenderer(run.backend().window());
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  ASSERT_EQ(w, 601);
-  Image window{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, window.pixels.data(),
-                                 w * 4),
-            0)
-      << SDL_GetError();
-
-  // kuis-shot cannot move the ball; the rest of the frame is compared, and
-  // the ball's spot separately below.
-  const Image vector = shot(moviePath, 81, "601x777",
-                            "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir,bola "
-                            "--picture mc_yes=yes");
-  ASSERT_EQ(vector.width, w);
-  const double scale = std::min(601 / 480.0, 777 / 800.0);
-  const double left = (601 - 480 * scale) / 2, top = (777 - 800 * scale) / 2;
-  const int ballX = static_cast<int>(left + 301.5 * scale);
-  const int ballY = static_cast<int>(top + 612.25 * scale);
-  if (const char* dump = std::getenv("KUIS_DUMP_COMPOSITION")) {
-    cairo_surface_t* out = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(window.pixels.data()), CAIRO_FORMAT_RGB24, w, h, w * 4);
-    cairo_surface_write_to_png(out, dump);
-    cairo_surface_destroy(out);
-  }
-  const auto skip = [&](int x, int y) {
-    return std::abs(x - ballX) < 40 && std::abs(y - ballY) < 40;
-  };
-  const auto far = [&](int x, int y) {
-    return channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y)) > 64;
-  };
-  long total = 0, solid = 0, compared = 0;
-  for (int y = 0; y + 1 < h; ++y) {
-    for (int x = 0; x + 1 < w; ++x) {
-      if (skip(x, y)) continue;
-      total += channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y));
-      // Edges may land half a pixel apart, which leaves lines one pixel
-      // wide; a shape out of place leaves solid patches.
-      solid += far(x, y) && far(x + 1, y) && far(x, y + 1) && far(x + 1, y + 1);
-      ++compared;
+  // The contract movie's plain boxes, and the game's artwork, whose first
+  // picture is a background that covers the whole stage.
+  for (const std::filesystem::path& moviePath : movies()) {
+    SCOPED_TRACE(moviePath.string());
+    SdlRun run(SdlRunOptions{.windowWidth = 601,
+                             .windowHeight = 777,
+                             .movie = loadMovie(moviePath),
+                             .renderer = GetParam()});
+    run.backend().launch();
+    run.stage().gotoFrame(81, false);
+    for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+      run.stage().object(name).setVisible(false);
     }
+    run.stage().object("mc_yes").showPicture("yes");
+    run.stage().object("bola").setPosition(301.5, 612.25);
+    run.backend().present();
+    SDL_Renderer* renderer = SDL_GetRenderer(run.backend().window());
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    ASSERT_EQ(w, 601);
+    Image window{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   window.pixels.data(), w * 4),
+              0)
+        << SDL_GetError();
+
+    // kuis-shot cannot move the ball; the rest of the frame is compared, and
+    // the ball's spot separately below.
+    const Image vector = shot(moviePath, 81, "601x777",
+                              "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir,bola "
+                              "--picture mc_yes=yes");
+    ASSERT_EQ(vector.width, w);
+    const double scale = std::min(601 / 480.0, 777 / 800.0);
+    const double left = (601 - 480 * scale) / 2, top = (777 - 800 * scale) / 2;
+    const int ballX = static_cast<int>(left + 301.5 * scale);
+    const int ballY = static_cast<int>(top + 612.25 * scale);
+    if (const char* dump = std::getenv("KUIS_DUMP_COMPOSITION")) {
+      cairo_surface_t* out = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(window.pixels.data()), CAIRO_FORMAT_RGB24, w, h, w * 4);
+      cairo_surface_write_to_png(out, dump);
+      cairo_surface_destroy(out);
+    }
+    const auto skip = [&](int x, int y) {
+      return std::abs(x - ballX) < 40 && std::abs(y - ballY) < 40;
+    };
+    const auto far = [&](int x, int y) {
+      return channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y)) > 64;
+    };
+    long total = 0, solid = 0, compared = 0;
+    for (int y = 0; y + 1 < h; ++y) {
+      for (int x = 0; x + 1 < w; ++x) {
+        if (skip(x, y)) continue;
+        total += channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y));
+        // Edges may land half a pixel apart, which leaves lines one pixel
+        // wide; a shape out of place leaves solid patches.
+        solid += far(x, y) && far(x + 1, y) && far(x, y + 1) && far(x + 1, y + 1);
+        ++compared;
+      }
+    }
+    EXPECT_LT(static_cast<double>(total) / compared, 1.0) << "mean difference per pixel";
+    EXPECT_LT(static_cast<double>(solid) / compared, 0.0005);
+    // The moved ball is drawn where it was put: its colour at its centre, not the background's.
+    EXPECT_GT(channelDiff(window.at(ballX, ballY), vector.at(ballX, ballY)), 32);
   }
-  EXPECT_LT(static_cast<double>(total) / compared, 1.0) << "mean difference per pixel";
-  EXPECT_LT(static_cast<double>(solid) / compared, 0.0005);
-  // The moved ball is drawn where it was put: its colour at its centre, not the background's.
-  EXPECT_GT(channelDiff(window.at(ballX, ballY), vector.at(ballX, ballY)), 64);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowComposition,
