@@ -363,6 +363,12 @@ void SdlBackend::handle(const SDL_Event& event) {
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The GPU lost what it held: every texture is made again at the next draw.
+      impl_->renderer->clearCache();
+      dirty_ = true;
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       if (pointer_ != Pointer::None) break;
