@@ -14,7 +14,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/stage/movie_loader.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kuis::testing {
 

@@ -20,6 +20,9 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;  // a leftover directory must not fail a test
+  // A test may have taken away its own write permission to see failures.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 
