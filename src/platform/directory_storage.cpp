@@ -138,6 +138,13 @@ StorageRead DirectoryStorage::read(std::string_view name) {
   return result;
 }
 
+DirectoryStorage::WriteResult DirectoryStorage::writeAndClose(int fd, std::string_view bytes) {
+  WriteResult result{faults_.diskFull ? ENOSPC : writeAll(fd, bytes), "write"};
+  if (result.error == 0 && options_.sync && ::fsync(fd) != 0) result = {errno, "flush"};
+  if (::close(fd) != 0 && result.error == 0) result = {errno, "close"};
+  return result;
+}
+
 std::string DirectoryStorage::create(std::string_view name, std::string_view bytes) {
   if (!validName(name)) return invalidName(name);
   const std::filesystem::path path = dir_ / name;
@@ -146,20 +153,10 @@ std::string DirectoryStorage::create(std::string_view name, std::string_view byt
     if (errno == EEXIST) return std::string(name) + ": already exists";
     return failure(name, "create", path, errno);
   }
-  int error = faults_.diskFull ? ENOSPC : writeAll(fd, bytes);
-  std::string_view what = "write";
-  if (error == 0 && options_.sync && ::fsync(fd) != 0) {
-    error = errno;
-    what = "flush";
-  }
-  if (::close(fd) != 0 && error == 0) {
-    error = errno;
-    what = "close";
-  }
-  if (error != 0) {
+  if (const WriteResult written = writeAndClose(fd, bytes); written.error != 0) {
     // A half-made file would pass for the real thing at the next launch.
     ::unlink(path.c_str());
-    return failure(name, what, path, error);
+    return failure(name, written.what, path, written.error);
   }
   if (options_.sync) {
     if (const int dirError = syncDirectory(dir_); dirError != 0) {
@@ -177,26 +174,16 @@ std::string DirectoryStorage::replace(std::string_view name, std::string_view by
   // O_TRUNC also clears a leftover of an earlier interrupted write.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return failure(name, "create", temp, errno);
-  int error = faults_.diskFull ? ENOSPC : writeAll(fd, bytes);
-  std::string_view what = "write";
-  if (error == 0 && options_.sync && ::fsync(fd) != 0) {
-    error = errno;
-    what = "flush";
-  }
-  if (::close(fd) != 0 && error == 0) {
-    error = errno;
-    what = "close";
-  }
-  if (error != 0) {
+  if (const WriteResult written = writeAndClose(fd, bytes); written.error != 0) {
     ::unlink(temp.c_str());
-    return failure(name, what, temp, error);
+    return failure(name, written.what, temp, written.error);
   }
   if (faults_.crashAfterTempWrite) {
     return std::string(name) + ": write interrupted after " + temp.string() +
            " was written (injected fault)";
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = errno;
+    const int error = errno;
     ::unlink(temp.c_str());
     return failure(name, "rename " + temp.string() + " to", path, error);
   }

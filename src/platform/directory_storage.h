@@ -57,6 +57,12 @@ class DirectoryStorage final : public Storage {
   std::filesystem::path tempPath(std::string_view name) const;
 
  private:
+  struct WriteResult {
+    int error;              // errno, 0 when all went well
+    std::string_view what;  // the step that failed
+  };
+  // Writes all of bytes to fd, flushes it when syncing, and closes it.
+  WriteResult writeAndClose(int fd, std::string_view bytes);
   void removeLeftovers();
 
   std::filesystem::path dir_;
