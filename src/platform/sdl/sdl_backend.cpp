@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -54,6 +56,21 @@ bool machineHasGpu() {
 #endif
 }
 
+// Finds the font and has FreeType and cairo load it and render a few glyphs,
+// so that the first frame's texts find all of that done.
+void warmUpFonts() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 8, 8);
+  cairo_t* cr = cairo_create(surface);
+  for (bool bold : {false, true}) {
+    cairo_set_font_face(cr, dejaVuSansFace(bold));
+    cairo_set_font_size(cr, 24);
+    cairo_move_to(cr, 0, 6);
+    cairo_show_text(cr, "0123456789%");
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -87,7 +104,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   if (!options_.movie) {
     movie = std::async(std::launch::async, [path = options_.moviePath] { return loadMovie(path); });
   }
-  std::future<void> font = std::async(std::launch::async, [] { dejaVuSansFace(false); });
+  std::future<void> font = std::async(std::launch::async, warmUpFonts);
 
   // No touch is to count twice: SDL makes no mouse events of touches and no
   // touches of the mouse; each comes through its own events once.
