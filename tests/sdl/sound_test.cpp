@@ -85,6 +85,18 @@ TEST(SdlSound, StoppedChannelsSendNoNotice) {
   EXPECT_TRUE(waitReal(run, [&] { return heard == 1; }));
 }
 
+// The game's own sound files (whatever their encoding) open in the mixer.
+TEST(SdlSound, TheGamesSoundsPlay) {
+  if (!std::filesystem::exists(KUIS_DEFAULT_MOVIE)) GTEST_SKIP() << "no artwork yet";
+  const auto movie = loadMovie(KUIS_DEFAULT_MOVIE);
+  SdlRun run(SdlRunOptions{.movie = movie});
+  run.backend().launch();
+  for (const SoundAsset& asset : movie->sounds) {
+    EXPECT_TRUE(run.backend().sound().play(asset.name)->playing()) << asset.file;
+  }
+  EXPECT_FALSE(run.logged("sound ")) << run.log().lines().back();
+}
+
 struct BadSound {
   const char* what;
   const char* asset;
