@@ -220,7 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NameAsNumber", R"([{"op":"replace","path":"/labels/0/name","value":3}])",
                 "/labels/0/name: expected a string, got a number"},
         BadCase{"ZeroFrameRate", R"([{"op":"replace","path":"/stage/frameRate","value":0}])",
-                "/stage/frameRate: must be greater than 0"},
+                "/stage/frameRate: must be from 1 to 240"},
+        BadCase{"EndlessFrameRate",
+                R"([{"op":"replace","path":"/stage/frameRate","value":1e9}])",
+                "/stage/frameRate: must be from 1 to 240"},
+        BadCase{"InstantSound", R"([{"op":"replace","path":"/sounds/0/durationMs","value":1e-6}])",
+                "/sounds/0/durationMs: must be from 1 to 3600000"},
         BadCase{"MissingFrameCount", R"([{"op":"remove","path":"/stage/frameCount"}])",
                 "/stage: missing required key \"frameCount\""},
         BadCase{"MissingKind", R"([{"op":"remove","path":"/placements/0/kind"}])",
@@ -299,6 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"StrayComma", "{\"format\": \"kuis-movie\",, }",
                    "bad.json: line 1, column 25: invalid JSON"},
         SyntaxCase{"TrailingText", "{} x", "bad.json: line 1, column 4: invalid JSON"},
+        SyntaxCase{"CutInAString", "{\"format\": \"kuis-mo",
+                   "bad.json: line 1, column 20: truncated JSON"},
+        SyntaxCase{"NumberTooLarge", "{\"version\": 1e400}", "bad.json: invalid JSON"},
         SyntaxCase{"NotAnObject", "[1, 2]", "bad.json: /: expected an object, got an array"}),
     [](const auto& info) { return info.param.name; });
 

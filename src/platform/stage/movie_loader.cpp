@@ -88,6 +88,10 @@ constexpr std::size_t kMaxShapes = 100000;
 constexpr std::size_t kMaxTotalShapes = 1000000;
 constexpr int kMaxFrames = 1000000;
 constexpr long long kMaxCoveredFrames = 20000000;  // sum of the placements' run lengths
+// Bounds that keep a player's events finite: frames per second, and one pass
+// of a sound in milliseconds (a loop chains passes without end).
+constexpr double kMinFrameRate = 1, kMaxFrameRate = 240;
+constexpr double kMinSoundMs = 1, kMaxSoundMs = 3600000;
 
 // Reads one movie document, checking as it goes; the first fault throws.
 class MovieReader {
@@ -127,6 +131,16 @@ class MovieReader {
   double positive(const json& j, const std::string& path) const {
     const double v = number(j, path);
     if (!(v > 0)) fail(path, "must be greater than 0");
+    return v;
+  }
+  // A number in [low, high]: used where an extreme value would make a player
+  // run without end (a frame rate, a sound pass).
+  double within(const json& j, const std::string& path, double low, double high) const {
+    const double v = number(j, path);
+    if (!(v >= low && v <= high)) {
+      fail(path, "must be from " + std::to_string(static_cast<long long>(low)) + " to " +
+                     std::to_string(static_cast<long long>(high)));
+    }
     return v;
   }
   int integer(const json& j, const std::string& path) const {
@@ -278,7 +292,9 @@ void MovieReader::readStage(const json& stage, const std::string& path) {
   object(stage, path);
   movie_->width = positive(required(stage, path, "width"), child(path, "width"));
   movie_->height = positive(required(stage, path, "height"), child(path, "height"));
-  movie_->frameRate = positive(required(stage, path, "frameRate"), child(path, "frameRate"));
+  movie_->frameRate =
+      within(required(stage, path, "frameRate"), child(path, "frameRate"), kMinFrameRate,
+             kMaxFrameRate);
   const int count = integer(required(stage, path, "frameCount"), child(path, "frameCount"));
   if (count < 1 || count > kMaxFrames) {
     fail(child(path, "frameCount"), "must lie in 1-" + std::to_string(kMaxFrames));
@@ -361,7 +377,8 @@ void MovieReader::readSounds(const json& j, const std::string& path) {
         fail(child(at, "name"), "sound " + inQuotes(s.name) + " defined twice");
     }
     s.file = existingFile(required(j[i], at, "file"), child(at, "file"), "sound");
-    s.durationMs = positive(required(j[i], at, "durationMs"), child(at, "durationMs"));
+    s.durationMs = within(required(j[i], at, "durationMs"), child(at, "durationMs"),
+                          kMinSoundMs, kMaxSoundMs);
     movie_->sounds.push_back(std::move(s));
   }
 }
@@ -752,9 +769,15 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
     if (auto colon = reason.find(": "); colon != std::string::npos) {
       reason = reason.substr(colon + 2);
     }
-    const bool truncated = reason.find("unexpected end of input") != std::string::npos;
+    // A file cut short fails at its last byte, whatever the parser was in.
+    const bool truncated =
+        reason.find("unexpected end of input") != std::string::npos ||
+        (offset + 1 >= text.size() && reason.find("missing closing quote") != std::string::npos);
     throw MovieError(sourceName + ": " + whereInText(text, offset) + ": " +
                      (truncated ? "truncated JSON (" : "invalid JSON (") + reason + ")");
+  } catch (const json::exception& e) {
+    // A number too large for a double, and the like.
+    throw MovieError(sourceName + ": invalid JSON (" + e.what() + ")");
   }
   std::shared_ptr<Movie> movie;
   try {
