@@ -29,34 +29,31 @@ std::string scaleKey(double scale) {
 }
 
 // Cairo's pixels carry premultiplied alpha; SDL's blending wants straight alpha.
-void unpremultiply(const std::uint8_t* src, int stride, int width, int height,
-                   std::vector<std::uint32_t>& out) {
-  out.resize(static_cast<std::size_t>(width) * height);
+// Cairo's pixels carry premultiplied alpha; SDL's blending wants straight
+// alpha. Converted in place, row by row (stride in bytes).
+void unpremultiply(std::uint8_t* data, int stride, int width, int height) {
   for (int y = 0; y < height; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * stride);
-    std::uint32_t* dst = out.data() + static_cast<std::size_t>(y) * width;
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = row[x];
       const std::uint32_t a = p >> 24;
-      if (a == 0 || a == 255) {
-        dst[x] = a == 0 ? 0 : p;
-        continue;
-      }
+      if (a == 0 || a == 255) continue;
       const std::uint32_t r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
       const std::uint32_t g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
       const std::uint32_t b = ((p & 0xff) * 255 + a / 2) / a;
-      dst[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+      row[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
     }
   }
 }
 
-// The largest opaque rectangle through the middle of an image of straight
-// ARGB pixels, if the whole of it is opaque; an empty one otherwise. Enough
-// for the pictures that matter: backgrounds and panels, opaque to their edges.
-SDL_Rect opaqueRect(const std::vector<std::uint32_t>& pixels, int width, int height) {
+// The largest opaque rectangle through the middle of an image, if the whole
+// of it is opaque; an empty one otherwise. Enough for the pictures that
+// matter: backgrounds and panels, opaque to their edges.
+SDL_Rect opaqueRect(const std::uint8_t* data, int stride, int width, int height) {
   const auto opaque = [&](int x, int y) {
-    return (pixels[static_cast<std::size_t>(y) * width + x] >> 24) == 255;
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    return (row[x] >> 24) == 255;
   };
   const int mx = width / 2, my = height / 2;
   if (width == 0 || height == 0 || !opaque(mx, my)) return SDL_Rect{0, 0, 0, 0};
@@ -117,17 +114,16 @@ const SdlStageRenderer::Entry& SdlStageRenderer::cached(const std::string& key, 
   entry.scale = scale;
   Raster raster = rasterise(paint, scale, &images_);
   if (raster.surface != nullptr) {
-    std::vector<std::uint32_t> pixels;
-    unpremultiply(cairo_image_surface_get_data(raster.surface),
-                  cairo_image_surface_get_stride(raster.surface), raster.width, raster.height,
-                  pixels);
+    std::uint8_t* pixels = cairo_image_surface_get_data(raster.surface);
+    const int stride = cairo_image_surface_get_stride(raster.surface);
+    unpremultiply(pixels, stride, raster.width, raster.height);
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, raster.width, raster.height);
     if (texture == nullptr) {
       log_.write("cannot make a " + std::to_string(raster.width) + "x" +
                  std::to_string(raster.height) + " texture: " + SDL_GetError());
     } else {
-      SDL_UpdateTexture(texture, nullptr, pixels.data(), raster.width * 4);
+      SDL_UpdateTexture(texture, nullptr, pixels, stride);
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
       entry.texture = texture;
@@ -136,7 +132,10 @@ const SdlStageRenderer::Entry& SdlStageRenderer::cached(const std::string& key, 
       entry.left = raster.left;
       entry.top = raster.top;
       entry.bytes = static_cast<std::size_t>(raster.width) * raster.height * 4;
-      entry.opaque = opaqueRect(pixels, raster.width, raster.height);
+      // Only a picture at least as large as the stage can cover it.
+      if (raster.width >= stageRect_.w && raster.height >= stageRect_.h) {
+        entry.opaque = opaqueRect(pixels, stride, raster.width, raster.height);
+      }
     }
   }
   uses_.push_front(key);
