@@ -2,6 +2,8 @@
 // `bola` at (240, 700) with a 60 x 60 box around it, `mc_yes` centred at
 // (110, 150) with a 140 x 100 box, `text_skor` showing "0", and the hidden
 // game-over overlay.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
@@ -60,6 +62,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintFile,
                                                     "print file \" 4\\t\\\"x\\\\\\r\\n\""},
                                            // Start-up creates the file with "0" when there is none.
                                            FileCase{"nofile", "print file \"0\""}));
+
+TEST(PrintFile, AStorageDirectoryStartsWithoutTheFileUnlessTold) {
+  // No file command means nofile, also where an earlier run left one.
+  testing::TempDir storage;
+  std::ofstream(storage.path() / "hasil.txt") << "27";
+  const SimResult run = runScenarioText("print file\n", {"--storage", storage.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(printLines(run.out), Lines{"print file \"0\""});
+}
 
 TEST(PrintFile, NoneWhenTheAppHasNotMadeIt) {
   // Before the first frame's action has run there is no file; the print comes

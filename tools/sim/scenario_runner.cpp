@@ -97,9 +97,12 @@ class Runner {
       std::ofstream stream(file, std::ios::binary | std::ios::trunc);
       stream << *file_->bytes;
       if (!stream.flush()) throw StepError{"cannot write " + file.string()};
-    } else if (file_) {
+    } else {
+      // nofile, and the default: no best-score file at launch, also in a
+      // storage directory given with --storage. Something else standing in
+      // its place (a directory) is left for the app to meet.
       std::error_code error;
-      std::filesystem::remove(file, error);
+      if (!std::filesystem::is_directory(file)) std::filesystem::remove(file, error);
       if (error) throw StepError{"cannot remove " + file.string() + ": " + error.message()};
     }
     backend_ = std::make_unique<HeadlessBackend>(run_.movie, options_);
