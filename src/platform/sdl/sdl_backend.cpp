@@ -124,6 +124,14 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw SdlError(std::string("cannot start SDL's video: ") + SDL_GetError());
   }
+  // Without a display SDL falls back to drivers that show nothing; that is
+  // only wanted when asked for by name (tests, benchmarks).
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+    SDL_Quit();
+    throw SdlError("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+  }
   // The window opens hidden while the movie loads; its size, which follows
   // the stage's, is set once the movie is there.
   window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
