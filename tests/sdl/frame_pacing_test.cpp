@@ -1,7 +1,11 @@
 // Frame pacing and redraws on the SDL back end's clock: frame ticks keep to
 // the movie's frame rate without drift, a stall is caught up by a few ticks
-// only, and a frame is presented only when something visible changed.
+// only, a still stage takes no ticks until something moves it, and a frame is
+// presented only when something visible changed.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
 
 #include "app/quiz_stage.h"
 #include "sdl_fixture.h"
@@ -39,17 +43,50 @@ TEST(FramePacing, AStallIsCaughtUpByAFewTicksOnly) {
   EXPECT_NEAR(static_cast<double>(run.backend().frameTicks() - after), 1000 / kPeriodMs, 1.0);
 }
 
+// Grid points k * period after the launch (at 0) in (from, to].
+std::int64_t gridPointsBetween(double from, double to) {
+  return static_cast<std::int64_t>(std::floor(to / kPeriodMs)) -
+         static_cast<std::int64_t>(std::floor(from / kPeriodMs));
+}
+
+TEST(FramePacing, AStillStageTakesNoTicksAndResumesOnTheGrid) {
+  SdlRun run;
+  QuizStage game(run.backend().platform());
+  run.backend().launch();
+  ASSERT_TRUE(run.untilFrame(76));
+  run.advance(200);
+  // The menu is stopped with nothing turning: no tick is worth waking for.
+  ASSERT_FALSE(run.stage().needsFrameTicks());
+  const auto ticks = run.backend().frameTicks();
+  run.advance(2000);
+  EXPECT_EQ(run.backend().frameTicks(), ticks);
+
+  // A tick listener wakes the ticks: one per grid point from then on.
+  int calls = 0;
+  run.stage().addFrameTickListener("probe", [&] { ++calls; });
+  const double from = run.backend().now();
+  run.advance(1000);
+  EXPECT_EQ(calls, gridPointsBetween(from, run.backend().now()));
+
+  // Still again once it goes; then a touch that starts the game plays on.
+  run.stage().removeFrameTickListener("probe");
+  run.advance(100);
+  const auto still = run.backend().frameTicks();
+  run.advance(1000);
+  EXPECT_EQ(run.backend().frameTicks(), still);
+  run.click(240, 400);
+  EXPECT_TRUE(run.advanceUntil([&] { return run.stage().currentFrame() != 76; }, 1000));
+}
+
 TEST(Redraws, OnlyWhenSomethingVisibleChanged) {
   SdlRun run;
   QuizStage game(run.backend().platform());
   run.backend().launch();
   ASSERT_TRUE(run.untilFrame(76));
   run.advance(200);
-  // Resting on the menu: ticks go on, nothing is drawn.
+  // Resting on the menu: nothing is drawn.
   const auto presented = run.backend().framesPresented();
-  const auto ticks = run.backend().frameTicks();
   run.advance(2000);
-  EXPECT_GT(run.backend().frameTicks(), ticks + 40);
   EXPECT_EQ(run.backend().framesPresented(), presented);
   // One visible change, one frame.
   run.stage().object("btn_play").setVisible(false);

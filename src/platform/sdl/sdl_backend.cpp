@@ -239,14 +239,35 @@ void SdlBackend::launch() {
   launchTime_ = now();
   m.scheduler.advanceClock(launchTime_);
   m.stage->start();
+  ticking_ = true;
   m.scheduler.schedule(launchTime_ + m.movie->framePeriodMs(), [this] { frameTick(1); });
   if (lifecycle_->exitRequested()) exited_ = true;
+}
+
+void SdlBackend::resumeFrameTicks() {
+  Impl& m = *impl_;
+  if (ticking_ || !launched_ || exited_ || !m.stage->needsFrameTicks()) return;
+  // Back on the launch's grid: the first grid point after the scheduler's
+  // time, which is the due time of the event that just ran, or the last loop
+  // turn's time for a change made between turns.
+  const double period = m.movie->framePeriodMs();
+  const auto next =
+      static_cast<std::int64_t>(std::floor((m.scheduler.now() - launchTime_) / period)) + 1;
+  ticking_ = true;
+  m.scheduler.schedule(launchTime_ + static_cast<double>(next) * period,
+                       [this, next] { frameTick(next); });
 }
 
 void SdlBackend::frameTick(std::int64_t k) {
   Impl& m = *impl_;
   ++frameTicks_;
   m.stage->advanceFrame();
+  if (!m.stage->needsFrameTicks()) {
+    // A tick would change nothing until an event, a timer or a sound makes
+    // the stage move again (resumeFrameTicks); the loop sleeps till then.
+    ticking_ = false;
+    return;
+  }
   const double period = m.movie->framePeriodMs();
   std::int64_t next = k + 1;
   const double late = now() - (launchTime_ + static_cast<double>(next) * period);
@@ -263,13 +284,19 @@ void SdlBackend::frameTick(std::int64_t k) {
 void SdlBackend::runDue() {
   if (exited_) return;
   Impl& m = *impl_;
-  m.scheduler.runUntil(now(), [this] { return lifecycle_->exitRequested(); });
+  // Asked after each event: a timer or an ad event that set the stage moving
+  // has its ticks resume from its own due time.
+  m.scheduler.runUntil(now(), [this] {
+    resumeFrameTicks();
+    return lifecycle_->exitRequested();
+  });
   if (lifecycle_->exitRequested()) {
     exited_ = true;
     return;
   }
   sound_->deliverCompletions();
   if (lifecycle_->exitRequested()) exited_ = true;
+  resumeFrameTicks();
 }
 
 AdLayerState SdlBackend::adState() const {
@@ -304,6 +331,7 @@ void SdlBackend::drawIfChanged() {
 
 bool SdlBackend::step(double maxWaitMs) {
   if (exited_) return false;
+  resumeFrameTicks();  // for changes made between turns
   runDue();
   drawIfChanged();
   if (exited_) return false;
@@ -438,6 +466,7 @@ void SdlBackend::handle(const SDL_Event& event) {
       break;
   }
   if (lifecycle_->exitRequested()) exited_ = true;
+  resumeFrameTicks();
 }
 
 }  // namespace kuis

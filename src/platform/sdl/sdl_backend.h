@@ -11,7 +11,10 @@
 // next due event (a frame tick, a timer tick, an ad event), and draws only
 // when the stage or the ad layer changed, so a still screen costs next to
 // nothing. Frame tick k is due at launch + k * frame period; after a stall at
-// most maxCatchUpFrames missed ticks are run and the rest skipped.
+// most maxCatchUpFrames missed ticks are run and the rest skipped. While a
+// tick would change nothing (StagePlayer::needsFrameTicks) none is scheduled;
+// once an event, timer, sound or ad makes the stage move again ticks resume
+// at the next point of the same grid.
 // Depends on SDL2, SDL2_mixer and cairo.
 #pragma once
 
@@ -119,6 +122,7 @@ class SdlBackend {
   void pointerMove(double x, double y);
   void pointerUp(double x, double y);
   void frameTick(std::int64_t k);
+  void resumeFrameTicks();
   void drawIfChanged();
   AdLayerState adState() const;
 
@@ -132,6 +136,7 @@ class SdlBackend {
   std::filesystem::path storageDir_;
   std::uint32_t wakeEvent_ = 0;
   bool launched_ = false, exited_ = false, dirty_ = true;
+  bool ticking_ = false;  // a frame tick is scheduled
   double launchTime_ = 0;
   std::uint64_t drawnRevision_ = 0;
   std::optional<AdLayerState> drawnAds_;

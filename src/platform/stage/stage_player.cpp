@@ -467,6 +467,17 @@ void StagePlayer::advanceFrame() {
   }
 }
 
+bool StagePlayer::needsFrameTicks() const {
+  if (!started_) return false;
+  const Impl& m = *impl_;
+  if (playing_ && frame_ < m.index->frameCount) return true;
+  for (const auto& listener : m.listeners) {
+    if (!listener->removed) return true;
+  }
+  return std::any_of(m.animated.begin(), m.animated.end(),
+                     [](const StageObject* object) { return !object->heldPictureId_; });
+}
+
 void StagePlayer::addFrameTickListener(const HandlerId& id, std::function<void()> listener) {
   Impl& m = *impl_;
   for (const auto& l : m.listeners) {

@@ -195,6 +195,11 @@ class StagePlayer {
   // picture (also while stopped), then every per-frame tick listener runs; a
   // listener removed meanwhile is not called, one added waits for the next.
   void advanceFrame();
+  // Whether advanceFrame() would do anything now: the playhead plays and is
+  // not on the last frame, a clip shows its pictures in turn, or a tick
+  // listener is registered. A back end may skip frame ticks while it is false
+  // (tweens move only with the playhead).
+  bool needsFrameTicks() const;
   void addFrameTickListener(const HandlerId& id, std::function<void()> listener);
   void removeFrameTickListener(const HandlerId& id);
 
