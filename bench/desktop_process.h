@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,15 +47,20 @@ inline bool onPath(const std::string& program) {
 
 // A fresh directory for one benchmark run: the children's XDG_DATA_HOME, so
 // that no run touches a player's real best score, and the blank LOVE game.
-inline const std::filesystem::path& scratchDir() {
-  static const std::filesystem::path dir = [] {
+// It is removed with everything in it when the benchmark program ends.
+class ScratchDir {
+ public:
+  ScratchDir() : owner_(getpid()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kuis-bench-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    std::filesystem::path path = made != nullptr ? made : "/tmp";
-    std::filesystem::create_directories(path / "love");
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a scratch directory " + pattern + ": " +
+                               std::strerror(errno));
+    }
+    path_ = pattern;
+    std::filesystem::create_directories(path_ / "love");
     // Says so on the frame after the first one was presented, as kuis logs
     // its first presented frame.
-    std::ofstream(path / "love" / "main.lua")
+    std::ofstream(path_ / "love" / "main.lua")
         << "local frames = 0\n"
            "function love.update()\n"
            "  frames = frames + 1\n"
@@ -60,17 +68,36 @@ inline const std::filesystem::path& scratchDir() {
            "io.stdout:flush() end\n"
            "end\n"
            "function love.draw() end\n";
-    std::ofstream(path / "love" / "conf.lua")
+    std::ofstream(path_ / "love" / "conf.lua")
         << "function love.conf(t) t.window.width = 480; t.window.height = 800 end\n";
-    return path;
-  }();
-  return dir;
+  }
+  ~ScratchDir() {
+    // Only the process that made it: a forked child that ends leaves it be.
+    if (getpid() != owner_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  pid_t owner_;
+  std::filesystem::path path_;
+};
+
+inline const std::filesystem::path& scratchDir() {
+  static const ScratchDir dir;
+  return dir.path();
 }
 
 class Child {
  public:
   // Starts argv[0] with its standard output and error on one pipe.
   explicit Child(const std::vector<std::string>& argv) {
+    // Made here, before the fork, so that the child shares this process's
+    // directory rather than making one of its own that nobody removes.
+    const std::string dataHome = scratchDir().string();
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -79,7 +106,7 @@ class Child {
       dup2(fds[1], 2);
       close(fds[0]);
       close(fds[1]);
-      setenv("XDG_DATA_HOME", scratchDir().c_str(), 1);
+      setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
       if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
       std::vector<char*> args;
       for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
