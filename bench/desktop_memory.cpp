@@ -117,6 +117,9 @@ double playOneGame() {
 }
 
 void BM_KuisPeakRssDuringAGame(benchmark::State& state) {
+  // Made in this process, which removes it at its end; one the child made
+  // would outlive the child's _exit.
+  scratchDir();
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) return state.SkipWithError("no pipe");
