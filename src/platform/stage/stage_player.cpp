@@ -41,6 +41,13 @@ struct StagePlayer::Impl {
   // Removed objects wait in the graveyard while callbacks run (a handler may
   // belong to one), then go to the pool for reuse.
   std::vector<std::unique_ptr<StageObject>> graveyard, pool;
+  // An object to make anew: a removed one from the pool when there is one.
+  std::unique_ptr<StageObject> takeObject() {
+    if (pool.empty()) return std::make_unique<StageObject>();
+    std::unique_ptr<StageObject> object = std::move(pool.back());
+    pool.pop_back();
+    return object;
+  }
   std::vector<StageObject*> made;  // objects made by the running arrival
   bool consistent = false;         // the live placements are exactly the frame's
 
@@ -353,13 +360,7 @@ void StagePlayer::arrive(int frame) {
     for (const int* p = candidates.begin(frame); p != candidates.end(frame); ++p) {
       if (m.livePlaced[static_cast<std::size_t>(*p)]) continue;
       const Placement& placement = movie_->placements[static_cast<std::size_t>(*p)];
-      std::unique_ptr<StageObject> object;
-      if (!m.pool.empty()) {
-        object = std::move(m.pool.back());
-        m.pool.pop_back();
-      } else {
-        object = std::make_unique<StageObject>();
-      }
+      std::unique_ptr<StageObject> object = m.takeObject();
       StageObject& o = *object;
       o.player_ = this;
       o.placement_ = &placement;
@@ -552,13 +553,7 @@ StageObject& StagePlayer::addObject(const std::string& className, double x, doub
   if (known == m.index->classByName.end())
     fail("no class " + inQuotes(className) + " in the movie");
   const RuntimeClass& cls = movie_->classes[static_cast<std::size_t>(known->second)];
-  std::unique_ptr<StageObject> object;
-  if (!m.pool.empty()) {
-    object = std::move(m.pool.back());
-    m.pool.pop_back();
-  } else {
-    object = std::make_unique<StageObject>();
-  }
+  std::unique_ptr<StageObject> object = m.takeObject();
   StageObject& o = *object;
   o.player_ = this;
   o.placement_ = nullptr;
