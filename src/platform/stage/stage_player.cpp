@@ -41,6 +41,21 @@ struct StagePlayer::Impl {
   // Removed objects wait in the graveyard while callbacks run (a handler may
   // belong to one), then go to the pool for reuse.
   std::vector<std::unique_ptr<StageObject>> graveyard, pool;
+  // Clears the look and the dispatch state a pooled object kept from its last
+  // life, and gives it a serial of its own; the caller sets the rest.
+  void freshen(StageObject& o) {
+    o.visible_ = true;
+    o.scale_ = 1;
+    o.rotation_ = 0;
+    o.alpha_ = 1;
+    o.heldPicture_.clear();
+    o.heldPictureId_ = nullptr;
+    o.pictureIndex_ = 0;
+    o.serial_ = nextSerial++;
+    o.dispatching_ = 0;
+    o.handlersToErase_ = false;
+    o.removed_ = false;
+  }
   // An object to make anew: a removed one from the pool when there is one.
   std::unique_ptr<StageObject> takeObject() {
     if (pool.empty()) return std::make_unique<StageObject>();
@@ -368,24 +383,14 @@ void StagePlayer::arrive(int frame) {
       o.name_ = placement.name;
       o.className_ = placement.className;
       o.kind_ = placement.kind;
-      o.visible_ = true;
+      m.freshen(o);
       o.x_ = placement.x;
       o.y_ = placement.y;
-      o.scale_ = 1;
-      o.rotation_ = 0;
-      o.alpha_ = 1;
       o.bounds_ = placement.bounds;
       o.depth_ = placement.depth;
       o.text_ = placement.text;
-      o.heldPicture_.clear();
-      o.heldPictureId_ = nullptr;
       o.pictures_ = &placement.pictures;
       o.named_ = &placement.named;
-      o.pictureIndex_ = 0;
-      o.serial_ = m.nextSerial++;
-      o.dispatching_ = 0;
-      o.handlersToErase_ = false;
-      o.removed_ = false;
       o.positionSet_ = false;
       m.livePlaced[static_cast<std::size_t>(*p)] = &o;
       if (placement.pictures.size() > 1) m.animated.push_back(&o);
@@ -561,24 +566,14 @@ StageObject& StagePlayer::addObject(const std::string& className, double x, doub
   o.name_ = cls.name;
   o.className_ = cls.name;
   o.kind_ = ObjectKind::Clip;
-  o.visible_ = true;
+  m.freshen(o);
   o.x_ = x;
   o.y_ = y;
-  o.scale_ = 1;
-  o.rotation_ = 0;
-  o.alpha_ = 1;
   o.bounds_ = cls.bounds;
   o.depth_ = cls.depth.value_or(m.runtimeDepth);
   o.text_.clear();
-  o.heldPicture_.clear();
-  o.heldPictureId_ = nullptr;
   o.pictures_ = &cls.pictures;
   o.named_ = nullptr;
-  o.pictureIndex_ = 0;
-  o.serial_ = m.nextSerial++;
-  o.dispatching_ = 0;
-  o.handlersToErase_ = false;
-  o.removed_ = false;
   o.positionSet_ = true;
   if (cls.pictures.size() > 1) m.animated.push_back(&o);
   auto at = std::upper_bound(m.objects.begin(), m.objects.end(), o.depth_,
