@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <random>
 
@@ -14,6 +15,7 @@
 #include "platform/scheduler.h"
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_lifecycle.h"
+#include "platform/sdl/sdl_mixer_library.h"
 #include "platform/sdl/sdl_sound_output.h"
 #include "platform/sdl/sdl_stage_renderer.h"
 #include "platform/sdl/unavailable_storage.h"
@@ -105,6 +107,8 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     movie = std::async(std::launch::async, [path = options_.moviePath] { return loadMovie(path); });
   }
   std::future<void> font = std::async(std::launch::async, warmUpFonts);
+  // Nothing sounds before the menu: SDL_mixer's libraries load meanwhile.
+  preloadMixer();
 
   // No touch is to count twice: SDL makes no mouse events of touches and no
   // touches of the mouse; each comes through its own events once.
@@ -121,6 +125,12 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   // Without this SDL would load a GL driver for the window even under its
   // software renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, gpu ? "1" : "0");
+#ifdef __unix__
+  // The game takes no typed text, so X's table of compose sequences, which
+  // Xlib would otherwise read and parse for the locale as SDL starts (some
+  // 15 ms for a UTF-8 locale), is not needed.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw SdlError(std::string("cannot start SDL's video: ") + SDL_GetError());
   }

@@ -15,7 +15,7 @@
 // tick would change nothing (StagePlayer::needsFrameTicks) none is scheduled;
 // once an event, timer, sound or ad makes the stage move again ticks resume
 // at the next point of the same grid.
-// Depends on SDL2, SDL2_mixer and cairo.
+// Depends on SDL2, SDL2_mixer (loaded at run time) and cairo.
 #pragma once
 
 #include <SDL.h>

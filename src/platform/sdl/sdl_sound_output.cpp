@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/handler_list.h"
+#include "platform/sdl/sdl_mixer_library.h"
 
 namespace kuis {
 
@@ -49,6 +50,12 @@ SdlSoundOutput::SdlSoundOutput(const Movie& movie, DebugLog& log, std::function<
 void SdlSoundOutput::openDevice() {
   if (tried_) return;
   tried_ = true;
+  std::string why;
+  mix_ = mixer(&why);
+  if (mix_ == nullptr) {
+    log_.write("sound off: " + why);
+    return;
+  }
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log_.write(std::string("sound off: no audio device (") + SDL_GetError() + ")");
@@ -56,20 +63,20 @@ void SdlSoundOutput::openDevice() {
     }
     ownsAudioSubsystem_ = true;
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
-    log_.write(std::string("sound off: cannot open the audio device (") + Mix_GetError() + ")");
+  if (mix_->openAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
+    log_.write(std::string("sound off: cannot open the audio device (") + SDL_GetError() + ")");
     return;
   }
   open_ = true;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  Mix_AllocateChannels(kFirstChannels);
+  mix_->querySpec(&frequency, &format, &channels);
+  mix_->allocateChannels(kFirstChannels);
   busy_.resize(kFirstChannels);
   current = this;
-  Mix_ChannelFinished(&SdlSoundOutput::channelFinished);
+  mix_->channelFinished(&SdlSoundOutput::channelFinished);
   if (format == AUDIO_S16SYS) {
-    Mix_SetPostMix(&SdlSoundOutput::postMix, this);
+    mix_->setPostMix(&SdlSoundOutput::postMix, this);
   } else {
     log_.write("sound: the device's sample format has no gain stage; master volume is 1");
   }
@@ -78,20 +85,20 @@ void SdlSoundOutput::openDevice() {
 
 SdlSoundOutput::~SdlSoundOutput() {
   if (open_) {
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
+    mix_->setPostMix(nullptr, nullptr);
+    mix_->channelFinished(nullptr);
+    mix_->haltChannel(-1);
     for (auto& [name, chunk] : chunks_) {
-      if (chunk != nullptr) Mix_FreeChunk(chunk);
+      if (chunk != nullptr) mix_->freeChunk(chunk);
     }
-    Mix_CloseAudio();
+    mix_->closeAudio();
     current = nullptr;
   }
   if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSoundOutput::channelFinished(int channel) {
-  // Audio thread (or the main thread inside Mix_HaltChannel): record and wake only.
+  // Audio thread (or the main thread inside a halt): record and wake only.
   SdlSoundOutput* self = current.load();
   if (self == nullptr) return;
   {
@@ -132,11 +139,11 @@ Mix_Chunk* SdlSoundOutput::chunk(std::string_view asset) {
     // The file is opened and closed here: SDL_mixer does not close it when
     // it cannot tell the format.
     if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
-      loaded = Mix_LoadWAV_RW(file, 0);
+      loaded = mix_->loadWavRw(file, 0);
       SDL_RWclose(file);
     }
     if (loaded == nullptr) {
-      log_.write("sound " + std::string(asset) + ": cannot load " + path + " (" + Mix_GetError() +
+      log_.write("sound " + std::string(asset) + ": cannot load " + path + " (" + SDL_GetError() +
                  ")");
     }
   }
@@ -150,7 +157,7 @@ int SdlSoundOutput::freeChannel() {
   }
   // Every channel carries a play whose finish is not yet drained: add more.
   const int first = static_cast<int>(busy_.size());
-  Mix_AllocateChannels(first * 2);
+  mix_->allocateChannels(first * 2);
   busy_.resize(static_cast<std::size_t>(first) * 2);
   return first;
 }
@@ -162,13 +169,13 @@ std::shared_ptr<SoundChannel> SdlSoundOutput::play(std::string_view asset) {
   Mix_Chunk* sound = chunk(asset);
   if (sound == nullptr) return channel;
   const int index = freeChannel();
-  Mix_Volume(index, kChannelLevel);
+  mix_->volume(index, kChannelLevel);
   // The channel is marked busy first: a very short sound may finish on the
-  // audio thread before Mix_PlayChannel returns.
+  // audio thread before the play call returns.
   busy_[index] = channel;
   channel->playing_ = true;
-  if (Mix_PlayChannel(index, sound, 0) < 0) {
-    log_.write("sound " + std::string(asset) + ": cannot play (" + Mix_GetError() + ")");
+  if (mix_->playChannelTimed(index, sound, 0, -1) < 0) {
+    log_.write("sound " + std::string(asset) + ": cannot play (" + SDL_GetError() + ")");
     busy_[index] = nullptr;
     channel->playing_ = false;
   }
@@ -182,7 +189,7 @@ void SdlSoundOutput::stopAll() {
   for (auto& channel : busy_) {
     if (channel != nullptr) channel->playing_ = false;
   }
-  Mix_HaltChannel(-1);
+  mix_->haltChannel(-1);
 }
 
 int SdlSoundOutput::playingCount() const {

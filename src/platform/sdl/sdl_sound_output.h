@@ -12,7 +12,8 @@
 //
 // Without an audio device, or for an asset that cannot be loaded or played,
 // plays are silent channels that never complete; the debug log says why and
-// the game goes on. Depends on SDL2 and SDL2_mixer.
+// the game goes on. Depends on SDL2, and on SDL2_mixer loaded at run time
+// (sdl_mixer_library.h).
 #pragma once
 
 #include <SDL_mixer.h>
@@ -31,6 +32,7 @@
 
 namespace kuis {
 
+struct MixerFunctions;
 class SdlSoundChannel;
 
 class SdlSoundOutput final : public SoundOutput {
@@ -72,6 +74,7 @@ class SdlSoundOutput final : public SoundOutput {
   const Movie& movie_;
   DebugLog& log_;
   std::function<void()> wake_;
+  const MixerFunctions* mix_ = nullptr;  // SDL_mixer, once the device was tried
   bool tried_ = false, open_ = false;
   bool ownsAudioSubsystem_ = false;
   double master_ = 1;

@@ -1,6 +1,8 @@
 #include "platform/render/cairo/font_files.h"
 
 #include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
@@ -44,26 +46,49 @@ std::string matchFile(int weight) {
   return file;
 }
 
+bool usedFontconfig = false;
+
 std::string locate(int weight, const char* knownName) {
-  std::string file = matchFile(weight);
-  if (!file.empty() && std::filesystem::exists(file)) return file;
+  // Debian's own place first: starting fontconfig costs more than the rest
+  // of the start-up's font work together (~17 ms).
   const std::string known = std::string(kKnownDir) + knownName;
   if (std::filesystem::exists(known)) return known;
+  usedFontconfig = true;
+  std::string file = matchFile(weight);
+  if (!file.empty() && std::filesystem::exists(file)) return file;
   throw FontError(std::string("font ") + kFamily + (weight == FC_WEIGHT_BOLD ? " Bold" : "") +
                   " not found: fontconfig knows no such family and " + known +
                   " does not exist (install Debian's fonts-dejavu-core)");
 }
 
+FT_Library library = nullptr;
+const cairo_user_data_key_t kFreeTypeFace{};
+
+// A face straight from FreeType, so that drawing text never consults
+// fontconfig: the canvas sets every font option itself.
 cairo_font_face_t* makeFace(const std::string& file) {
-  int count = 0;
-  FcPattern* pattern =
-      FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);
-  if (pattern == nullptr) throw FontError("font file " + file + " cannot be read");
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
-  FcPatternDestroy(pattern);
+  if (library == nullptr && FT_Init_FreeType(&library) != 0) {
+    library = nullptr;
+    throw FontError("FreeType cannot start");
+  }
+  FT_Face ft = nullptr;
+  if (FT_New_Face(library, file.c_str(), 0, &ft) != 0) {
+    throw FontError("font file " + file + " cannot be read");
+  }
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  // The FreeType face lives as long as cairo's face, which cairo's caches may
+  // keep after the last reference of ours.
+  if (cairo_font_face_set_user_data(face, &kFreeTypeFace, ft, [](void* f) {
+        FT_Done_Face(static_cast<FT_Face>(f));
+      }) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    FT_Done_Face(ft);
+    throw FontError("font file " + file + ": out of memory");
+  }
   if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
-    throw FontError("font file " + file + ": " +
-                    cairo_status_to_string(cairo_font_face_status(face)));
+    const std::string why = cairo_status_to_string(cairo_font_face_status(face));
+    cairo_font_face_destroy(face);
+    throw FontError("font file " + file + ": " + why);
   }
   return face;
 }
@@ -78,7 +103,9 @@ void releaseFaces() {
     face = nullptr;
   }
   cairo_debug_reset_static_data();
-  FcFini();
+  if (library != nullptr) FT_Done_FreeType(library);
+  library = nullptr;
+  if (usedFontconfig) FcFini();
 }
 
 }  // namespace

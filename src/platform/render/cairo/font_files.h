@@ -1,5 +1,6 @@
-// Finds the game's font, DejaVu Sans (Debian's fonts-dejavu-core), through
-// fontconfig or at its usual path, and makes cairo font faces of it.
+// Finds the game's font, DejaVu Sans (Debian's fonts-dejavu-core), at its
+// usual path or else through fontconfig, and makes cairo font faces of it
+// straight from FreeType.
 #pragma once
 
 #include <stdexcept>
