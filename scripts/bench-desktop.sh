@@ -11,7 +11,9 @@ for b in start idle memory draw; do
 done
 command -v love >/dev/null || echo "love is not installed: its figures are skipped"
 export SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 1080x1920x24" bash -c "
+# -noreset: like a desktop's X server, which outlives its clients, the virtual
+# one does not reset after each program (a reset slows the next one's start).
+xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash -c "
   for b in start idle memory draw; do
     echo \"== bench_desktop_\$b\"
     '$build'/bench/bench_desktop_\$b

@@ -107,8 +107,6 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     movie = std::async(std::launch::async, [path = options_.moviePath] { return loadMovie(path); });
   }
   std::future<void> font = std::async(std::launch::async, warmUpFonts);
-  // Nothing sounds before the menu: SDL_mixer's libraries load meanwhile.
-  preloadMixer();
 
   // No touch is to count twice: SDL makes no mouse events of touches and no
   // touches of the mouse; each comes through its own events once.
@@ -142,6 +140,10 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     SDL_Quit();
     throw SdlError("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   }
+  // Nothing sounds before the menu: SDL_mixer's libraries load on a worker
+  // thread meanwhile. Not before SDL's start, whose own library loading would
+  // wait on theirs.
+  preloadMixer();
   // The window opens hidden while the movie loads; its size, which follows
   // the stage's, is set once the movie is there.
   window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
