@@ -3,7 +3,8 @@
 // question (its own pictures rasterised, the shared ones cached), from an
 // empty cache, and straight from the vectors with cairo as kuis-shot draws.
 // Target: under 4 ms for a frame. The window is on $DISPLAY if set, else
-// SDL's offscreen driver; the renderer's name is in each label.
+// SDL's offscreen driver; frames are drawn into it as the game draws them,
+// in its pixel format. The renderer's name is in each label.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -28,14 +29,20 @@ struct Scene {
     window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
     sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (sdl == nullptr) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    // The frame goes to a texture of the full size, so that the hidden
-    // window's own size does not matter.
-    target =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-    SDL_SetRenderTarget(sdl, target);
+    // The frame goes to the window as in the game, whose pixel format the
+    // software renderer draws in; to a texture of the full size in that
+    // format only where the window could not get that size.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    if (w != kWidth || h != kHeight) {
+      target = SDL_CreateTexture(sdl, SDL_GetWindowPixelFormat(window), SDL_TEXTUREACCESS_TARGET,
+                                 kWidth, kHeight);
+      SDL_SetRenderTarget(sdl, target);
+    }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
     name = info.name;
+    name += target != nullptr ? " to a texture" : " to the window";
     movie = loadMovie(KUIS_DEFAULT_MOVIE);
     stage = std::make_unique<StagePlayer>(movie);
     renderer = std::make_unique<SdlStageRenderer>(sdl, log);
@@ -43,7 +50,7 @@ struct Scene {
   }
   ~Scene() {
     renderer.reset();
-    SDL_DestroyTexture(target);
+    if (target != nullptr) SDL_DestroyTexture(target);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_Quit();
