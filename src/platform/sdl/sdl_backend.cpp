@@ -140,10 +140,6 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     SDL_Quit();
     throw SdlError("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   }
-  // Nothing sounds before the menu: SDL_mixer's libraries load on a worker
-  // thread meanwhile. Not before SDL's start, whose own library loading would
-  // wait on theirs.
-  preloadMixer();
   // The window opens hidden while the movie loads; its size, which follows
   // the stage's, is set once the movie is there.
   window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -328,8 +324,11 @@ void SdlBackend::present() {
   dirty_ = false;
   if (++framesPresented_ == 1) {
     m.log->write("first frame presented " + std::to_string(std::lround(now())) + " ms after start");
-    // Nothing sounds before the menu; the device opens once the window shows.
-    sound_->openDevice();
+    // Nothing sounds before the menu. SDL_mixer and its libraries load on a
+    // worker thread from now on, not sooner: loading libraries holds a lock
+    // that SDL's start and the first frame's drawing would wait on. The
+    // audio device opens once they are there (step), or at the first play.
+    preloadMixer();
   }
 }
 
@@ -359,6 +358,7 @@ bool SdlBackend::step(double maxWaitMs) {
   }
   runDue();
   drawIfChanged();
+  if (framesPresented_ > 0 && mixerLoaded()) sound_->openDevice();
   return !exited_;
 }
 

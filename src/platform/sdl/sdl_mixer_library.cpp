@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <future>
 #include <mutex>
 
@@ -48,17 +49,28 @@ Loaded load() {
   return result;
 }
 
-std::shared_future<Loaded>& loading() {
-  static std::once_flag once;
-  static std::shared_future<Loaded> future;
-  std::call_once(once, [] { future = std::async(std::launch::async, load).share(); });
-  return future;
+std::mutex lock;
+std::shared_future<Loaded> loadingNow;  // valid once the load began
+
+std::shared_future<Loaded> loading() {
+  std::lock_guard<std::mutex> guard(lock);
+  if (!loadingNow.valid()) loadingNow = std::async(std::launch::async, load).share();
+  return loadingNow;
 }
 
 }  // namespace
 
 void preloadMixer() {
   loading();
+}
+
+bool mixerLoaded() {
+  std::shared_future<Loaded> loaded;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    loaded = loadingNow;
+  }
+  return loaded.valid() && loaded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 const MixerFunctions* mixer(std::string* why) {

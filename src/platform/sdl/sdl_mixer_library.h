@@ -3,8 +3,8 @@
 // Linked, SDL_mixer and the thirty-odd codec libraries it pulls in would be
 // loaded before main() and so before the first frame, which they delay by
 // about 8 ms; nothing sounds before the menu. preloadMixer() loads them on a
-// worker thread while the window opens; mixer() waits for that load (or does
-// it, when nothing started it) and gives SDL_mixer's functions.
+// worker thread; mixer() waits for that load (or does it, when nothing
+// started it) and gives SDL_mixer's functions.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -30,6 +30,10 @@ struct MixerFunctions {
 
 // Starts loading SDL_mixer on a worker thread, unless that began already.
 void preloadMixer();
+
+// Whether loading SDL_mixer has ended (well or not), so that mixer() would
+// not wait. False while nothing started it.
+bool mixerLoaded();
 
 // SDL_mixer's functions, loaded once for the process; null when the library
 // or one of its functions cannot be found, with the reason in *why.
