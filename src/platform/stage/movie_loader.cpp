@@ -1,15 +1,19 @@
 #include "platform/stage/movie_loader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
+#include "platform/stage/json_tree.h"
 #include "platform/stage/movie_index.h"
 #include "platform/stage/shape_outlines.h"
 #include "platform/stage/svg_path.h"
@@ -21,50 +25,69 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::string pointerToken(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
+// Where a value sits in the document: a chain of links on the stack, each to
+// its parent, spelled out as a JSON pointer ("/placements/3/frames") only when
+// a message needs it. A link must not outlive its parent.
+struct Where {
+  const Where* parent = nullptr;  // null for the document itself
+  std::string_view key;           // the member's name, unless isIndex
+  std::size_t index = 0;          // the element's index, if isIndex
+  bool isIndex = false;
+
+  Where operator/(std::string_view name) const { return Where{this, name, 0, false}; }
+  Where operator/(std::size_t i) const { return Where{this, {}, i, true}; }
+
+  std::string pointer() const {
+    std::vector<const Where*> chain;
+    for (const Where* w = this; w->parent; w = w->parent) chain.push_back(w);
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      out += '/';
+      if ((*it)->isIndex) {
+        out += std::to_string((*it)->index);
+        continue;
+      }
+      for (char c : (*it)->key) {
+        if (c == '~') {
+          out += "~0";
+        } else if (c == '/') {
+          out += "~1";
+        } else {
+          out += c;
+        }
+      }
     }
+    return out;
   }
-  return out;
-}
+};
 
-std::string child(const std::string& path, std::string_view key) {
-  return path + "/" + pointerToken(key);
-}
-std::string child(const std::string& path, std::size_t index) {
-  return path + "/" + std::to_string(index);
-}
-
-const char* typeName(const json& j) {
+const char* typeName(JsonValue j) {
   switch (j.type()) {
-    case json::value_t::null:
+    case JsonValue::Type::Null:
       return "null";
-    case json::value_t::object:
+    case JsonValue::Type::Object:
       return "an object";
-    case json::value_t::array:
+    case JsonValue::Type::Array:
       return "an array";
-    case json::value_t::string:
+    case JsonValue::Type::String:
       return "a string";
-    case json::value_t::boolean:
+    case JsonValue::Type::Boolean:
       return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
+    case JsonValue::Type::Integer:
+    case JsonValue::Type::Unsigned:
+    case JsonValue::Type::Float:
       return "a number";
-    default:
-      return "an unknown value";
   }
+  return "an unknown value";
 }
 
 std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
 }
 
 std::string frameRange(int first, int last) {
@@ -93,149 +116,168 @@ constexpr long long kMaxCoveredFrames = 20000000;  // sum of the placements' run
 constexpr double kMinFrameRate = 1, kMaxFrameRate = 240;
 constexpr double kMinSoundMs = 1, kMaxSoundMs = 3600000;
 
+// The shape kinds, in the order a message names two found in one shape.
+constexpr std::string_view kShapeKinds[] = {"path", "rect", "circle", "ellipse", "polygon",
+                                            "line", "text", "image",  "group",   "use"};
+enum ShapeKind { kPath, kRect, kCircle, kEllipse, kPolygon, kLine, kText, kImage, kGroup, kUse };
+
 // Reads one movie document, checking as it goes; the first fault throws.
 class MovieReader {
  public:
   MovieReader(std::string source, fs::path baseDir)
       : source_(std::move(source)), baseDir_(std::move(baseDir)) {}
 
-  std::shared_ptr<Movie> read(const json& root);
+  std::shared_ptr<Movie> read(JsonValue root);
 
  private:
-  [[noreturn]] void fail(const std::string& path, const std::string& what) const {
+  [[noreturn]] void fail(const Where& at, const std::string& what) const {
+    const std::string path = at.pointer();
     throw MovieError(source_ + ": " + (path.empty() ? "/" : path) + ": " + what);
   }
 
   // Typed access; each names the path of a value of the wrong type.
-  const json& object(const json& j, const std::string& path) const {
-    if (!j.is_object()) fail(path, std::string("expected an object, got ") + typeName(j));
+  JsonValue object(JsonValue j, const Where& at) const {
+    if (!j.isObject()) fail(at, std::string("expected an object, got ") + typeName(j));
     return j;
   }
-  const json& array(const json& j, const std::string& path) const {
-    if (!j.is_array()) fail(path, std::string("expected an array, got ") + typeName(j));
+  JsonValue array(JsonValue j, const Where& at) const {
+    if (!j.isArray()) fail(at, std::string("expected an array, got ") + typeName(j));
     return j;
   }
-  const json& required(const json& obj, const std::string& path, const char* key) const {
-    auto it = obj.find(key);
-    if (it == obj.end()) fail(path, std::string("missing required key ") + inQuotes(key));
-    return *it;
+  JsonValue required(JsonValue obj, const Where& at, std::string_view key) const {
+    const auto v = obj.find(key);
+    if (!v) fail(at, "missing required key " + inQuotes(key));
+    return *v;
   }
-  const json* optional(const json& obj, const char* key) const {
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
+  static std::optional<JsonValue> optional(JsonValue obj, std::string_view key) {
+    return obj.find(key);
   }
-  double number(const json& j, const std::string& path) const {
-    if (!j.is_number()) fail(path, std::string("expected a number, got ") + typeName(j));
-    return j.get<double>();
+  double number(JsonValue j, const Where& at) const {
+    if (!j.isNumber()) fail(at, std::string("expected a number, got ") + typeName(j));
+    return j.asDouble();
   }
-  double positive(const json& j, const std::string& path) const {
-    const double v = number(j, path);
-    if (!(v > 0)) fail(path, "must be greater than 0");
+  double positive(JsonValue j, const Where& at) const {
+    const double v = number(j, at);
+    if (!(v > 0)) fail(at, "must be greater than 0");
     return v;
   }
   // A number in [low, high]: used where an extreme value would make a player
   // run without end (a frame rate, a sound pass).
-  double within(const json& j, const std::string& path, double low, double high) const {
-    const double v = number(j, path);
+  double within(JsonValue j, const Where& at, double low, double high) const {
+    const double v = number(j, at);
     if (!(v >= low && v <= high)) {
-      fail(path, "must be from " + std::to_string(static_cast<long long>(low)) + " to " +
-                     std::to_string(static_cast<long long>(high)));
+      fail(at, "must be from " + std::to_string(static_cast<long long>(low)) + " to " +
+                   std::to_string(static_cast<long long>(high)));
     }
     return v;
   }
-  int integer(const json& j, const std::string& path) const {
-    if (!j.is_number()) fail(path, std::string("expected an integer, got ") + typeName(j));
-    const double v = j.get<double>();
-    if (j.is_number_float() && v != std::floor(v))
-      fail(path, "expected an integer, got a fraction");
+  int integer(JsonValue j, const Where& at) const {
+    if (!j.isNumber()) fail(at, std::string("expected an integer, got ") + typeName(j));
+    const double v = j.asDouble();
+    if (j.isFloat() && v != std::floor(v)) fail(at, "expected an integer, got a fraction");
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-      fail(path, "integer out of range");
+      fail(at, "integer out of range");
     }
     return static_cast<int>(v);
   }
-  std::string string(const json& j, const std::string& path) const {
-    if (!j.is_string()) fail(path, std::string("expected a string, got ") + typeName(j));
-    return j.get<std::string>();
+  // Strings are views into the document, which outlives the reader.
+  std::string_view string(JsonValue j, const Where& at) const {
+    if (!j.isString()) fail(at, std::string("expected a string, got ") + typeName(j));
+    return j.asString();
   }
-  std::string name(const json& j, const std::string& path) const {
-    std::string s = string(j, path);
-    if (s.empty()) fail(path, "must not be empty");
+  std::string_view name(JsonValue j, const Where& at) const {
+    const std::string_view s = string(j, at);
+    if (s.empty()) fail(at, "must not be empty");
     return s;
   }
-  bool boolean(const json& j, const std::string& path) const {
-    if (!j.is_boolean()) fail(path, std::string("expected a boolean, got ") + typeName(j));
-    return j.get<bool>();
+  bool boolean(JsonValue j, const Where& at) const {
+    if (!j.isBoolean()) fail(at, std::string("expected a boolean, got ") + typeName(j));
+    return j.asBoolean();
   }
-  std::vector<double> numbers(const json& j, const std::string& path, std::size_t count) const {
-    array(j, path);
-    if (j.size() != count) {
-      fail(path, "expected " + std::to_string(count) + " numbers, got " + std::to_string(j.size()));
+  template <std::size_t N>
+  std::array<double, N> numbers(JsonValue j, const Where& at) const {
+    array(j, at);
+    if (j.size() != N) {
+      fail(at, "expected " + std::to_string(N) + " numbers, got " + std::to_string(j.size()));
     }
-    std::vector<double> out;
-    for (std::size_t i = 0; i < j.size(); ++i) out.push_back(number(j[i], child(path, i)));
+    std::array<double, N> out;
+    for (std::size_t i = 0; i < N; ++i) out[i] = number(j[i], at / i);
     return out;
   }
-  Rect rect(const json& j, const std::string& path) const {
-    const auto v = numbers(j, path, 4);
-    if (v[2] < 0 || v[3] < 0) fail(path, "width and height must not be negative");
+  Rect rect(JsonValue j, const Where& at) const {
+    const auto v = numbers<4>(j, at);
+    if (v[2] < 0 || v[3] < 0) fail(at, "width and height must not be negative");
     return Rect{v[0], v[1], v[2], v[3]};
   }
-  int frame(const json& j, const std::string& path) const {
-    const int f = integer(j, path);
+  int frame(JsonValue j, const Where& at) const {
+    const int f = integer(j, at);
     if (f < 1 || f > frameCount_) {
-      fail(path, "frame " + std::to_string(f) + " out of range 1-" + std::to_string(frameCount_));
+      fail(at, "frame " + std::to_string(f) + " out of range 1-" + std::to_string(frameCount_));
     }
     return f;
   }
-  std::pair<int, int> frames(const json& j, const std::string& path) const {
-    array(j, path);
-    if (j.size() != 2) fail(path, "expected [first, last]");
-    const int first = frame(j[0], child(path, 0));
-    const int last = frame(j[1], child(path, 1));
+  std::pair<int, int> frames(JsonValue j, const Where& at) const {
+    array(j, at);
+    if (j.size() != 2) fail(at, "expected [first, last]");
+    const int first = frame(j[0], at / std::size_t{0});
+    const int last = frame(j[1], at / std::size_t{1});
     if (first > last)
-      fail(path,
+      fail(at,
            "first frame " + std::to_string(first) + " after last frame " + std::to_string(last));
     return {first, last};
   }
-  Color color(const json& j, const std::string& path) const;
-  TextStyle textStyle(const json& j, const std::string& path) const;
-  std::string existingFile(const json& j, const std::string& path, const char* what) const;
-  std::string pictureRef(const json& j, const std::string& path) const {
-    std::string id = string(j, path);
-    if (!rawPictures_.count(id)) fail(path, "unknown picture " + inQuotes(id));
-    return id;
+  Color color(JsonValue j, const Where& at) const;
+  TextStyle textStyle(JsonValue j, const Where& at) const;
+  std::string existingFile(JsonValue j, const Where& at, const char* what) const;
+  std::string pictureRef(JsonValue j, const Where& at) const {
+    const std::string_view id = string(j, at);
+    if (!findPicture(id)) fail(at, "unknown picture " + inQuotes(id));
+    return std::string(id);
   }
 
-  void readStage(const json& stage, const std::string& path);
-  void readSections(const json& j, const std::string& path);
-  void readLabels(const json& j, const std::string& path);
-  void readSounds(const json& j, const std::string& path);
-  void readPictures(const json& j, const std::string& path);
-  const std::vector<Shape>& resolvePicture(const std::string& id, const std::string& refPath);
-  void readShapes(const json& j, const std::string& path, const Transform& parent,
-                  std::vector<Shape>& out);
-  void readShape(const json& j, const std::string& path, const Transform& parent,
-                 std::vector<Shape>& out);
-  void readClasses(const json& j, const std::string& path);
-  void readPlacements(const json& j, const std::string& path);
-  Placement readPlacement(const json& j, const std::string& path);
-  Tween readTween(const json& j, const std::string& path, const Placement& owner) const;
-  Tween::Key readTweenKey(const json& j, const std::string& path) const;
+  // A picture of the library, read once on first use.
+  struct PictureSlot {
+    std::string_view id;
+    JsonValue shapes;
+    Picture* picture = nullptr;  // in movie_->pictures
+    bool resolved = false;
+    bool resolving = false;
+  };
+  PictureSlot* findPicture(std::string_view id) const {
+    auto it = std::lower_bound(pictures_.begin(), pictures_.end(), id,
+                               [](const PictureSlot& s, std::string_view k) { return s.id < k; });
+    return it != pictures_.end() && it->id == id ? const_cast<PictureSlot*>(&*it) : nullptr;
+  }
+
+  void readStage(JsonValue stage, const Where& at);
+  void readSections(JsonValue j, const Where& at);
+  void readLabels(JsonValue j, const Where& at);
+  void readSounds(JsonValue j, const Where& at);
+  void readPictures(JsonValue j, const Where& at);
+  const std::vector<Shape>& resolvePicture(std::string_view id, const Where& refAt);
+  void readShapes(JsonValue j, const Where& at, const Transform& parent, std::vector<Shape>& out);
+  void readShape(JsonValue j, const Where& at, const Transform& parent, std::vector<Shape>& out);
+  void readClasses(JsonValue j, const Where& at);
+  void readPlacements(JsonValue j, const Where& at);
+  Placement readPlacement(JsonValue j, const Where& at);
+  Tween readTween(JsonValue j, const Where& at, const Placement& owner) const;
+  Tween::Key readTweenKey(JsonValue j, const Where& at) const;
 
   std::string source_;
   fs::path baseDir_;
   std::shared_ptr<Movie> movie_;
   int frameCount_ = 1;
 
-  std::map<std::string, std::pair<const json*, std::string>> rawPictures_;  // id -> (shapes, path)
-  std::map<std::string, std::vector<Shape>> resolved_;
-  std::vector<std::string> resolving_;  // the `use` chain being resolved, for cycles
+  const Where root_;
+  const Where picturesAt_ = root_ / "pictures";
+  std::vector<PictureSlot> pictures_;        // sorted by id
+  std::vector<std::string_view> resolving_;  // the `use` chain being resolved, for cycles
   std::size_t totalShapes_ = 0;
   int nesting_ = 0;  // groups and uses around the shape being read
 };
 
-Color MovieReader::color(const json& j, const std::string& path) const {
-  const std::string s = string(j, path);
+Color MovieReader::color(JsonValue j, const Where& at) const {
+  const std::string_view s = string(j, at);
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -245,7 +287,7 @@ Color MovieReader::color(const json& j, const std::string& path) const {
   const bool shaped = (s.size() == 7 || s.size() == 9) && s[0] == '#';
   bool ok = shaped;
   for (std::size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
-  if (!ok) fail(path, "bad colour " + inQuotes(s) + " (expected #rrggbb or #rrggbbaa)");
+  if (!ok) fail(at, "bad colour " + inQuotes(s) + " (expected #rrggbb or #rrggbbaa)");
   auto byte = [&](std::size_t i) {
     return static_cast<std::uint8_t>(hex(s[i]) * 16 + hex(s[i + 1]));
   };
@@ -254,17 +296,17 @@ Color MovieReader::color(const json& j, const std::string& path) const {
   return c;
 }
 
-TextStyle MovieReader::textStyle(const json& j, const std::string& path) const {
-  object(j, path);
+TextStyle MovieReader::textStyle(JsonValue j, const Where& at) const {
+  object(j, at);
   TextStyle style;
-  if (auto* v = optional(j, "font")) style.font = name(*v, child(path, "font"));
-  if (auto* v = optional(j, "size")) style.size = positive(*v, child(path, "size"));
-  if (auto* v = optional(j, "bold")) style.bold = boolean(*v, child(path, "bold"));
-  if (auto* v = optional(j, "color")) style.color = color(*v, child(path, "color"));
-  if (auto* v = optional(j, "lineHeight"))
-    style.lineHeight = positive(*v, child(path, "lineHeight"));
-  if (auto* v = optional(j, "align")) {
-    const std::string a = string(*v, child(path, "align"));
+  if (auto v = optional(j, "font")) style.font = name(*v, at / "font");
+  if (auto v = optional(j, "size")) style.size = positive(*v, at / "size");
+  if (auto v = optional(j, "bold")) style.bold = boolean(*v, at / "bold");
+  if (auto v = optional(j, "color")) style.color = color(*v, at / "color");
+  if (auto v = optional(j, "lineHeight")) style.lineHeight = positive(*v, at / "lineHeight");
+  if (auto v = optional(j, "align")) {
+    const Where alignAt = at / "align";
+    const std::string_view a = string(*v, alignAt);
     if (a == "left") {
       style.align = TextAlign::Left;
     } else if (a == "center") {
@@ -272,51 +314,48 @@ TextStyle MovieReader::textStyle(const json& j, const std::string& path) const {
     } else if (a == "right") {
       style.align = TextAlign::Right;
     } else {
-      fail(child(path, "align"), "unknown alignment " + inQuotes(a) + " (left, center or right)");
+      fail(alignAt, "unknown alignment " + inQuotes(a) + " (left, center or right)");
     }
   }
   return style;
 }
 
-std::string MovieReader::existingFile(const json& j, const std::string& path,
-                                      const char* what) const {
-  const std::string file = name(j, path);
+std::string MovieReader::existingFile(JsonValue j, const Where& at, const char* what) const {
+  const std::string file(name(j, at));
   std::error_code ec;
   if (!fs::is_regular_file(baseDir_ / file, ec)) {
-    fail(path, std::string(what) + " file " + inQuotes(file) + " not found");
+    fail(at, std::string(what) + " file " + inQuotes(file) + " not found");
   }
   return file;
 }
 
-void MovieReader::readStage(const json& stage, const std::string& path) {
-  object(stage, path);
-  movie_->width = positive(required(stage, path, "width"), child(path, "width"));
-  movie_->height = positive(required(stage, path, "height"), child(path, "height"));
+void MovieReader::readStage(JsonValue stage, const Where& at) {
+  object(stage, at);
+  movie_->width = positive(required(stage, at, "width"), at / "width");
+  movie_->height = positive(required(stage, at, "height"), at / "height");
   movie_->frameRate =
-      within(required(stage, path, "frameRate"), child(path, "frameRate"), kMinFrameRate,
-             kMaxFrameRate);
-  const int count = integer(required(stage, path, "frameCount"), child(path, "frameCount"));
-  if (count < 1 || count > kMaxFrames) {
-    fail(child(path, "frameCount"), "must lie in 1-" + std::to_string(kMaxFrames));
-  }
+      within(required(stage, at, "frameRate"), at / "frameRate", kMinFrameRate, kMaxFrameRate);
+  const Where countAt = at / "frameCount";
+  const int count = integer(required(stage, at, "frameCount"), countAt);
+  if (count < 1 || count > kMaxFrames) fail(countAt, "must lie in 1-" + std::to_string(kMaxFrames));
   movie_->frameCount = frameCount_ = count;
-  if (auto* v = optional(stage, "background"))
-    movie_->background = color(*v, child(path, "background"));
+  if (auto v = optional(stage, "background")) movie_->background = color(*v, at / "background");
 }
 
-void MovieReader::readSections(const json& j, const std::string& path) {
+void MovieReader::readSections(JsonValue j, const Where& path) {
   array(j, path);
+  movie_->sections.reserve(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) {
-    const std::string at = child(path, i);
+    const Where at = path / i;
     object(j[i], at);
     Section s;
-    s.name = name(required(j[i], at, "name"), child(at, "name"));
-    s.firstFrame = frame(required(j[i], at, "first"), child(at, "first"));
-    s.lastFrame = frame(required(j[i], at, "last"), child(at, "last"));
+    const Where nameAt = at / "name";
+    s.name = name(required(j[i], at, "name"), nameAt);
+    s.firstFrame = frame(required(j[i], at, "first"), at / "first");
+    s.lastFrame = frame(required(j[i], at, "last"), at / "last");
     if (s.firstFrame > s.lastFrame) fail(at, "first frame after last frame");
     for (const Section& other : movie_->sections) {
-      if (other.name == s.name)
-        fail(child(at, "name"), "section " + inQuotes(s.name) + " defined twice");
+      if (other.name == s.name) fail(nameAt, "section " + inQuotes(s.name) + " defined twice");
       if (s.firstFrame <= other.lastFrame && other.firstFrame <= s.lastFrame) {
         fail(at, "overlaps section " + inQuotes(other.name) + " (" +
                      frameRange(other.firstFrame, other.lastFrame) + ")");
@@ -326,293 +365,317 @@ void MovieReader::readSections(const json& j, const std::string& path) {
   }
 }
 
-void MovieReader::readLabels(const json& j, const std::string& path) {
+void MovieReader::readLabels(JsonValue j, const Where& path) {
   array(j, path);
-  std::map<std::pair<std::string, std::string>, std::size_t> seen;
+  movie_->labels.reserve(j.size());
+  // (section, name) -> index of the label; the names live in the document and
+  // in movie_->sections, which no longer grows.
+  std::map<std::pair<std::string_view, std::string_view>, std::size_t> seen;
   for (std::size_t i = 0; i < j.size(); ++i) {
-    const std::string at = child(path, i);
+    const Where at = path / i;
     object(j[i], at);
     Label l;
-    l.name = name(required(j[i], at, "name"), child(at, "name"));
-    l.frame = frame(required(j[i], at, "frame"), child(at, "frame"));
+    const Where nameAt = at / "name";
+    const std::string_view labelName = name(required(j[i], at, "name"), nameAt);
+    l.name = labelName;
+    l.frame = frame(required(j[i], at, "frame"), at / "frame");
     const Section* holder = nullptr;
     for (const Section& s : movie_->sections) {
       if (l.frame >= s.firstFrame && l.frame <= s.lastFrame) holder = &s;
     }
-    if (auto* v = optional(j[i], "section")) {
-      const std::string section = name(*v, child(at, "section"));
+    if (auto v = optional(j[i], "section")) {
+      const Where sectionAt = at / "section";
+      const std::string_view section = name(*v, sectionAt);
       const Section* named = nullptr;
       for (const Section& s : movie_->sections) {
         if (s.name == section) named = &s;
       }
-      if (!named) fail(child(at, "section"), "unknown section " + inQuotes(section));
+      if (!named) fail(sectionAt, "unknown section " + inQuotes(section));
       if (named != holder) {
-        fail(child(at, "frame"), "label " + inQuotes(l.name) + " on frame " +
-                                     std::to_string(l.frame) + " lies outside its section " +
-                                     inQuotes(section) + " (" +
-                                     frameRange(named->firstFrame, named->lastFrame) + ")");
+        fail(at / "frame", "label " + inQuotes(l.name) + " on frame " + std::to_string(l.frame) +
+                               " lies outside its section " + inQuotes(section) + " (" +
+                               frameRange(named->firstFrame, named->lastFrame) + ")");
       }
     }
-    l.section = holder ? holder->name : "";
-    auto [it, fresh] = seen.emplace(std::make_pair(l.section, l.name), i);
+    const std::string_view sectionName = holder ? std::string_view(holder->name) : "";
+    l.section = sectionName;
+    auto [it, fresh] = seen.emplace(std::make_pair(sectionName, labelName), i);
     if (!fresh) {
-      fail(child(at, "name"), "label " + inQuotes(l.name) + " defined twice" +
-                                  (l.section.empty() ? std::string(" outside the sections")
-                                                     : " in section " + inQuotes(l.section)) +
-                                  " (first at " + child(path, it->second) + ")");
+      fail(nameAt, "label " + inQuotes(l.name) + " defined twice" +
+                       (l.section.empty() ? std::string(" outside the sections")
+                                          : " in section " + inQuotes(l.section)) +
+                       " (first at " + (path / it->second).pointer() + ")");
     }
     movie_->labels.push_back(std::move(l));
   }
 }
 
-void MovieReader::readSounds(const json& j, const std::string& path) {
+void MovieReader::readSounds(JsonValue j, const Where& path) {
   array(j, path);
   for (std::size_t i = 0; i < j.size(); ++i) {
-    const std::string at = child(path, i);
+    const Where at = path / i;
     object(j[i], at);
     SoundAsset s;
-    s.name = name(required(j[i], at, "name"), child(at, "name"));
+    const Where nameAt = at / "name";
+    s.name = name(required(j[i], at, "name"), nameAt);
     for (const SoundAsset& other : movie_->sounds) {
-      if (other.name == s.name)
-        fail(child(at, "name"), "sound " + inQuotes(s.name) + " defined twice");
+      if (other.name == s.name) fail(nameAt, "sound " + inQuotes(s.name) + " defined twice");
     }
-    s.file = existingFile(required(j[i], at, "file"), child(at, "file"), "sound");
-    s.durationMs = within(required(j[i], at, "durationMs"), child(at, "durationMs"),
-                          kMinSoundMs, kMaxSoundMs);
+    s.file = existingFile(required(j[i], at, "file"), at / "file", "sound");
+    s.durationMs =
+        within(required(j[i], at, "durationMs"), at / "durationMs", kMinSoundMs, kMaxSoundMs);
     movie_->sounds.push_back(std::move(s));
   }
 }
 
-void MovieReader::readPictures(const json& j, const std::string& path) {
+void MovieReader::readPictures(JsonValue j, const Where& path) {
   object(j, path);
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string at = child(path, it.key());
-    if (it.key().empty()) fail(at, "picture id must not be empty");
-    array(*it, at);
-    rawPictures_.emplace(it.key(), std::make_pair(&*it, at));
+  // Members come sorted by id, so the slots and the movie's map are built in order.
+  pictures_.reserve(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const std::string_view id = j.keyAt(i);
+    const Where at = path / id;
+    if (id.empty()) fail(at, "picture id must not be empty");
+    array(j[i], at);
+    pictures_.push_back(PictureSlot{id, j[i]});
   }
-  for (const auto& [id, raw] : rawPictures_) {
-    Picture picture;
-    picture.id = id;
-    picture.shapes = resolvePicture(id, raw.second);
-    movie_->pictures.emplace(id, std::move(picture));
+  for (PictureSlot& slot : pictures_) {
+    auto it =
+        movie_->pictures.emplace_hint(movie_->pictures.end(), std::string(slot.id), Picture{});
+    it->second.id = it->first;
+    slot.picture = &it->second;
   }
+  for (const PictureSlot& slot : pictures_) resolvePicture(slot.id, path / slot.id);
 }
 
-const std::vector<Shape>& MovieReader::resolvePicture(const std::string& id,
-                                                      const std::string& refPath) {
-  if (auto done = resolved_.find(id); done != resolved_.end()) return done->second;
-  auto raw = rawPictures_.find(id);
-  if (raw == rawPictures_.end()) fail(refPath, "unknown picture " + inQuotes(id));
-  if (std::find(resolving_.begin(), resolving_.end(), id) != resolving_.end()) {
+const std::vector<Shape>& MovieReader::resolvePicture(std::string_view id, const Where& refAt) {
+  PictureSlot* slot = findPicture(id);
+  if (slot && slot->resolved) return slot->picture->shapes;
+  if (!slot) fail(refAt, "unknown picture " + inQuotes(id));
+  if (slot->resolving) {
     std::string chain;
-    for (const std::string& step : resolving_) chain += step + " -> ";
-    fail(refPath, "use cycle: " + chain + id);
+    for (std::string_view step : resolving_) {
+      chain += step;
+      chain += " -> ";
+    }
+    fail(refAt, "use cycle: " + chain + std::string(id));
   }
+  slot->resolving = true;
   resolving_.push_back(id);
   std::vector<Shape> shapes;
-  readShapes(*raw->second.first, raw->second.second, Transform{}, shapes);
+  readShapes(slot->shapes, picturesAt_ / slot->id, Transform{}, shapes);
   resolving_.pop_back();
+  slot->resolving = false;
   totalShapes_ += shapes.size();
   if (totalShapes_ > kMaxTotalShapes) {
-    fail(refPath, "the pictures have more than " + std::to_string(kMaxTotalShapes) +
-                      " shapes in all once flattened");
+    fail(refAt, "the pictures have more than " + std::to_string(kMaxTotalShapes) +
+                    " shapes in all once flattened");
   }
-  return resolved_.emplace(id, std::move(shapes)).first->second;
+  slot->picture->shapes = std::move(shapes);
+  slot->resolved = true;
+  return slot->picture->shapes;
 }
 
-void MovieReader::readShapes(const json& j, const std::string& path, const Transform& parent,
+void MovieReader::readShapes(JsonValue j, const Where& path, const Transform& parent,
                              std::vector<Shape>& out) {
   array(j, path);
-  for (std::size_t i = 0; i < j.size(); ++i) readShape(j[i], child(path, i), parent, out);
+  for (std::size_t i = 0; i < j.size(); ++i) readShape(j[i], path / i, parent, out);
 }
 
-void MovieReader::readShape(const json& j, const std::string& path, const Transform& parent,
+void MovieReader::readShape(JsonValue j, const Where& path, const Transform& parent,
                             std::vector<Shape>& out) {
-  static const char* const kKinds[] = {"path", "rect", "circle", "ellipse", "polygon",
-                                       "line", "text", "image",  "group",   "use"};
   object(j, path);
-  std::string kind;
-  for (const char* k : kKinds) {
-    if (!j.contains(k)) continue;
-    if (!kind.empty()) fail(path, "shape has both " + inQuotes(kind) + " and " + inQuotes(k));
-    kind = k;
+  unsigned found = 0;  // bit k: the shape has key kShapeKinds[k]
+  for (std::size_t m = 0; m < j.size(); ++m) {
+    const std::string_view key = j.keyAt(m);
+    for (std::size_t k = 0; k < std::size(kShapeKinds); ++k) {
+      if (key == kShapeKinds[k]) {
+        found |= 1u << k;
+        break;
+      }
+    }
   }
-  if (kind.empty()) {
+  if (found == 0) {
     fail(path,
          "unknown shape (expected one of path, rect, circle, ellipse, polygon, line, text, "
          "image, group, use)");
   }
+  const int kind = std::countr_zero(found);
+  if (const unsigned rest = found & (found - 1); rest != 0) {
+    fail(path, "shape has both " + inQuotes(kShapeKinds[kind]) + " and " +
+                   inQuotes(kShapeKinds[std::countr_zero(rest)]));
+  }
   Transform transform = parent;
-  if (auto* t = optional(j, "transform")) {
-    const auto v = numbers(*t, child(path, "transform"), 6);
+  if (auto t = optional(j, "transform")) {
+    const auto v = numbers<6>(*t, path / "transform");
     transform = compose(parent, Transform{v[0], v[1], v[2], v[3], v[4], v[5]});
   }
-  const std::string at = child(path, kind);
-  const json& value = j[kind];
+  const Where at = path / kShapeKinds[kind];
+  const JsonValue value = *j.find(kShapeKinds[kind]);
 
-  if (kind == "group" || kind == "use") {
+  if (kind == kGroup || kind == kUse) {
     // Bounded so that hostile nesting cannot exhaust the stack.
     if (nesting_ >= kMaxNesting) {
       fail(at, "shapes nested too deeply (more than " + std::to_string(kMaxNesting) +
                    " groups and uses)");
     }
   }
-  if (kind == "group") {
+  if (kind == kGroup) {
     ++nesting_;
     readShapes(value, at, transform, out);
     --nesting_;
     return;
   }
-  if (kind == "use") {
-    const std::string id = string(value, at);
+  if (kind == kUse) {
+    const std::string_view id = string(value, at);
     ++nesting_;
-    // resolved_ is a map, so the reference stays good while it grows.
+    // Shapes of a picture stay put once resolved: movie_->pictures is a map.
     const std::vector<Shape>& used = resolvePicture(id, at);
     --nesting_;
     // Bounded so that pictures using each other many times over cannot blow up.
     if (out.size() + used.size() > kMaxShapes) {
       fail(at, "picture has more than " + std::to_string(kMaxShapes) + " shapes once flattened");
     }
+    out.reserve(out.size() + used.size());
     for (const Shape& s : used) {
-      Shape copy = s;
-      copy.transform = compose(transform, s.transform);
-      out.push_back(std::move(copy));
+      out.push_back(s);
+      out.back().transform = compose(transform, s.transform);
     }
     return;
   }
 
-  Shape shape;
+  Shape& shape = out.emplace_back();
   shape.transform = transform;
-  if (kind == "text") {
+  if (kind == kText) {
     shape.kind = Shape::Kind::Text;
     shape.text = string(value, at);
-    const auto pos = numbers(required(j, path, "at"), child(path, "at"), 2);
+    const auto pos = numbers<2>(required(j, path, "at"), path / "at");
     shape.x = pos[0], shape.y = pos[1];
-    if (auto* s = optional(j, "style")) shape.style = textStyle(*s, child(path, "style"));
-    out.push_back(std::move(shape));
+    if (auto s = optional(j, "style")) shape.style = textStyle(*s, path / "style");
     return;
   }
-  if (kind == "image") {
+  if (kind == kImage) {
     shape.kind = Shape::Kind::Image;
     shape.imageFile = existingFile(value, at, "image");
-    shape.box = rect(required(j, path, "box"), child(path, "box"));
-    out.push_back(std::move(shape));
+    shape.box = rect(required(j, path, "box"), path / "box");
     return;
   }
 
   shape.kind = Shape::Kind::Path;
-  if (kind == "path") {
-    const std::string data = string(value, at);
+  if (kind == kPath) {
+    const std::string_view data = string(value, at);
     try {
       shape.path = parseSvgPath(data);
     } catch (const PathDataError& e) {
       fail(at, std::string("bad path data at character ") + std::to_string(e.offset()) + ": " +
                    e.what());
     }
-  } else if (kind == "rect") {
+  } else if (kind == kRect) {
     const Rect r = rect(value, at);
     double radius = 0;
-    if (auto* v = optional(j, "r")) {
-      radius = number(*v, child(path, "r"));
-      if (radius < 0) fail(child(path, "r"), "must not be negative");
+    if (auto v = optional(j, "r")) {
+      const Where radiusAt = path / "r";
+      radius = number(*v, radiusAt);
+      if (radius < 0) fail(radiusAt, "must not be negative");
     }
     shape.path = rectOutline(r.x, r.y, r.w, r.h, radius);
-  } else if (kind == "circle") {
-    const auto v = numbers(value, at, 3);
+  } else if (kind == kCircle) {
+    const auto v = numbers<3>(value, at);
     if (v[2] < 0) fail(at, "radius must not be negative");
     shape.path = ellipseOutline(v[0], v[1], v[2], v[2]);
-  } else if (kind == "ellipse") {
-    const auto v = numbers(value, at, 4);
+  } else if (kind == kEllipse) {
+    const auto v = numbers<4>(value, at);
     if (v[2] < 0 || v[3] < 0) fail(at, "radii must not be negative");
     shape.path = ellipseOutline(v[0], v[1], v[2], v[3]);
-  } else if (kind == "polygon") {
+  } else if (kind == kPolygon) {
     array(value, at);
     if (value.size() < 4 || value.size() % 2 != 0) {
       fail(at, "expected an even count of at least 4 numbers (x1, y1, x2, y2, ...)");
     }
-    std::vector<double> pts;
-    for (std::size_t i = 0; i < value.size(); ++i) pts.push_back(number(value[i], child(at, i)));
+    std::vector<double> pts(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) pts[i] = number(value[i], at / i);
     shape.path = polygonOutline(pts);
   } else {  // line
-    const auto v = numbers(value, at, 4);
+    const auto v = numbers<4>(value, at);
     shape.path = lineOutline(v[0], v[1], v[2], v[3]);
   }
-  if (auto* v = optional(j, "fill")) shape.fill = color(*v, child(path, "fill"));
-  if (auto* v = optional(j, "stroke")) shape.stroke = color(*v, child(path, "stroke"));
-  if (auto* v = optional(j, "width")) {
-    shape.strokeWidth = number(*v, child(path, "width"));
-    if (shape.strokeWidth < 0) fail(child(path, "width"), "must not be negative");
+  if (auto v = optional(j, "fill")) shape.fill = color(*v, path / "fill");
+  if (auto v = optional(j, "stroke")) shape.stroke = color(*v, path / "stroke");
+  if (auto v = optional(j, "width")) {
+    const Where widthAt = path / "width";
+    shape.strokeWidth = number(*v, widthAt);
+    if (shape.strokeWidth < 0) fail(widthAt, "must not be negative");
   }
   if (!shape.fill && !shape.stroke) {
     // A line has no area to fill, so its default paint is a black stroke.
-    if (kind == "line") {
+    if (kind == kLine) {
       shape.stroke = Color{0, 0, 0, 255};
     } else {
       shape.fill = Color{0, 0, 0, 255};
     }
   }
-  out.push_back(std::move(shape));
 }
 
-void MovieReader::readClasses(const json& j, const std::string& path) {
+void MovieReader::readClasses(JsonValue j, const Where& path) {
   array(j, path);
   for (std::size_t i = 0; i < j.size(); ++i) {
-    const std::string at = child(path, i);
+    const Where at = path / i;
     object(j[i], at);
     RuntimeClass c;
-    c.name = name(required(j[i], at, "name"), child(at, "name"));
+    const Where nameAt = at / "name";
+    c.name = name(required(j[i], at, "name"), nameAt);
     for (const RuntimeClass& other : movie_->classes) {
-      if (other.name == c.name)
-        fail(child(at, "name"), "class " + inQuotes(c.name) + " defined twice");
+      if (other.name == c.name) fail(nameAt, "class " + inQuotes(c.name) + " defined twice");
     }
-    const std::string picturesAt = child(at, "pictures");
-    const json& pictures = array(required(j[i], at, "pictures"), picturesAt);
+    const Where picturesAt = at / "pictures";
+    const JsonValue pictures = array(required(j[i], at, "pictures"), picturesAt);
     for (std::size_t p = 0; p < pictures.size(); ++p) {
-      c.pictures.push_back(pictureRef(pictures[p], child(picturesAt, p)));
+      c.pictures.push_back(pictureRef(pictures[p], picturesAt / p));
     }
-    c.bounds = rect(required(j[i], at, "bounds"), child(at, "bounds"));
-    if (auto* v = optional(j[i], "depth")) c.depth = integer(*v, child(at, "depth"));
+    c.bounds = rect(required(j[i], at, "bounds"), at / "bounds");
+    if (auto v = optional(j[i], "depth")) c.depth = integer(*v, at / "depth");
     movie_->classes.push_back(std::move(c));
   }
 }
 
-Tween::Key MovieReader::readTweenKey(const json& j, const std::string& path) const {
+Tween::Key MovieReader::readTweenKey(JsonValue j, const Where& path) const {
   object(j, path);
   Tween::Key key;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string at = child(path, it.key());
-    const double v = number(*it, at);
-    if (it.key() == "x") {
+  for (std::size_t m = 0; m < j.size(); ++m) {
+    const std::string_view k = j.keyAt(m);
+    const Where at = path / k;
+    const double v = number(j[m], at);
+    if (k == "x") {
       key.x = v;
-    } else if (it.key() == "y") {
+    } else if (k == "y") {
       key.y = v;
-    } else if (it.key() == "scale") {
+    } else if (k == "scale") {
       key.scale = v;
-    } else if (it.key() == "rotation") {
+    } else if (k == "rotation") {
       key.rotation = v;
-    } else if (it.key() == "alpha") {
+    } else if (k == "alpha") {
       if (v < 0 || v > 1) fail(at, "alpha must lie in 0-1");
       key.alpha = v;
     } else {
-      fail(at, "unknown tween key " + inQuotes(it.key()) + " (x, y, scale, rotation or alpha)");
+      fail(at, "unknown tween key " + inQuotes(k) + " (x, y, scale, rotation or alpha)");
     }
   }
   return key;
 }
 
-Tween MovieReader::readTween(const json& j, const std::string& path, const Placement& owner) const {
+Tween MovieReader::readTween(JsonValue j, const Where& path, const Placement& owner) const {
   object(j, path);
   Tween t;
-  const std::string framesAt = child(path, "frames");
+  const Where framesAt = path / "frames";
   std::tie(t.firstFrame, t.lastFrame) = frames(required(j, path, "frames"), framesAt);
   if (t.firstFrame < owner.firstFrame || t.lastFrame > owner.lastFrame) {
     fail(framesAt, "tween " + frameRange(t.firstFrame, t.lastFrame) +
                        " lies outside the placement's run (" +
                        frameRange(owner.firstFrame, owner.lastFrame) + ")");
   }
-  if (auto* v = optional(j, "ease")) {
-    const std::string e = string(*v, child(path, "ease"));
+  if (auto v = optional(j, "ease")) {
+    const Where easeAt = path / "ease";
+    const std::string_view e = string(*v, easeAt);
     if (e == "linear") {
       t.ease = Tween::Ease::Linear;
     } else if (e == "in") {
@@ -622,20 +685,20 @@ Tween MovieReader::readTween(const json& j, const std::string& path, const Place
     } else if (e == "inout") {
       t.ease = Tween::Ease::InOut;
     } else {
-      fail(child(path, "ease"), "unknown ease " + inQuotes(e) + " (linear, in, out or inout)");
+      fail(easeAt, "unknown ease " + inQuotes(e) + " (linear, in, out or inout)");
     }
   }
-  if (auto* v = optional(j, "from")) t.from = readTweenKey(*v, child(path, "from"));
-  if (auto* v = optional(j, "to")) t.to = readTweenKey(*v, child(path, "to"));
+  if (auto v = optional(j, "from")) t.from = readTweenKey(*v, path / "from");
+  if (auto v = optional(j, "to")) t.to = readTweenKey(*v, path / "to");
   return t;
 }
 
-Placement MovieReader::readPlacement(const json& j, const std::string& path) {
+Placement MovieReader::readPlacement(JsonValue j, const Where& path) {
   object(j, path);
   Placement p;
-  if (auto* v = optional(j, "name")) p.name = string(*v, child(path, "name"));
-  const std::string kindAt = child(path, "kind");
-  const std::string kind = string(required(j, path, "kind"), kindAt);
+  if (auto v = optional(j, "name")) p.name = string(*v, path / "name");
+  const Where kindAt = path / "kind";
+  const std::string_view kind = string(required(j, path, "kind"), kindAt);
   if (kind == "button") {
     p.kind = ObjectKind::Button;
   } else if (kind == "text") {
@@ -645,65 +708,70 @@ Placement MovieReader::readPlacement(const json& j, const std::string& path) {
   } else {
     fail(kindAt, "unknown kind " + inQuotes(kind) + " (button, text or clip)");
   }
-  std::tie(p.firstFrame, p.lastFrame) = frames(required(j, path, "frames"), child(path, "frames"));
-  if (auto* v = optional(j, "depth")) p.depth = integer(*v, child(path, "depth"));
-  if (auto* v = optional(j, "x")) p.x = number(*v, child(path, "x"));
-  if (auto* v = optional(j, "y")) p.y = number(*v, child(path, "y"));
-  if (auto* v = optional(j, "bounds")) p.bounds = rect(*v, child(path, "bounds"));
-  if (auto* v = optional(j, "pictures")) {
-    const std::string at = child(path, "pictures");
+  std::tie(p.firstFrame, p.lastFrame) = frames(required(j, path, "frames"), path / "frames");
+  if (auto v = optional(j, "depth")) p.depth = integer(*v, path / "depth");
+  if (auto v = optional(j, "x")) p.x = number(*v, path / "x");
+  if (auto v = optional(j, "y")) p.y = number(*v, path / "y");
+  if (auto v = optional(j, "bounds")) p.bounds = rect(*v, path / "bounds");
+  if (auto v = optional(j, "pictures")) {
+    const Where at = path / "pictures";
     array(*v, at);
-    for (std::size_t i = 0; i < v->size(); ++i)
-      p.pictures.push_back(pictureRef((*v)[i], child(at, i)));
+    p.pictures.reserve(v->size());
+    for (std::size_t i = 0; i < v->size(); ++i) p.pictures.push_back(pictureRef((*v)[i], at / i));
   }
-  if (auto* v = optional(j, "named")) {
-    const std::string at = child(path, "named");
+  if (auto v = optional(j, "named")) {
+    const Where at = path / "named";
     object(*v, at);
-    for (auto it = v->begin(); it != v->end(); ++it) {
-      if (it.key().empty()) fail(at, "picture name must not be empty");
-      p.named.emplace(it.key(), pictureRef(*it, child(at, it.key())));
+    // Members come sorted and once each, as the map keeps them.
+    for (std::size_t m = 0; m < v->size(); ++m) {
+      const std::string_view key = v->keyAt(m);
+      if (key.empty()) fail(at, "picture name must not be empty");
+      p.named.emplace_hint(p.named.end(), std::string(key), pictureRef((*v)[m], at / key));
     }
   }
-  if (auto* v = optional(j, "text")) p.text = string(*v, child(path, "text"));
-  if (auto* v = optional(j, "style")) p.style = textStyle(*v, child(path, "style"));
-  if (auto* v = optional(j, "class")) {
-    const std::string at = child(path, "class");
+  if (auto v = optional(j, "text")) p.text = string(*v, path / "text");
+  if (auto v = optional(j, "style")) p.style = textStyle(*v, path / "style");
+  if (auto v = optional(j, "class")) {
+    const Where at = path / "class";
     p.className = name(*v, at);
     const bool known = std::any_of(movie_->classes.begin(), movie_->classes.end(),
                                    [&](const RuntimeClass& c) { return c.name == p.className; });
     if (!known) fail(at, "unknown class " + inQuotes(p.className));
   }
-  if (auto* v = optional(j, "tweens")) {
-    const std::string at = child(path, "tweens");
+  if (auto v = optional(j, "tweens")) {
+    const Where at = path / "tweens";
     array(*v, at);
-    for (std::size_t i = 0; i < v->size(); ++i)
-      p.tweens.push_back(readTween((*v)[i], child(at, i), p));
+    p.tweens.reserve(v->size());
+    for (std::size_t i = 0; i < v->size(); ++i) p.tweens.push_back(readTween((*v)[i], at / i, p));
     std::stable_sort(p.tweens.begin(), p.tweens.end(),
                      [](const Tween& a, const Tween& b) { return a.firstFrame < b.firstFrame; });
   }
   return p;
 }
 
-void MovieReader::readPlacements(const json& j, const std::string& path) {
+void MovieReader::readPlacements(JsonValue j, const Where& path) {
   array(j, path);
   std::vector<Placement> placements;
-  std::map<std::string, std::vector<std::size_t>> byName;
+  placements.reserve(j.size());
+  // Name -> indices of the placements so named; the keys are views of names
+  // held in placements, which does not reallocate (reserved above).
+  std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
   for (std::size_t i = 0; i < j.size(); ++i) {
-    const std::string at = child(path, i);
-    Placement p = readPlacement(j[i], at);
-    if (!p.name.empty()) {
-      for (std::size_t other : byName[p.name]) {
-        const Placement& o = placements[other];
-        if (p.firstFrame <= o.lastFrame && o.firstFrame <= p.lastFrame) {
-          fail(child(at, "frames"), "runs of " + inQuotes(p.name) +
-                                        " overlap: " + frameRange(p.firstFrame, p.lastFrame) +
-                                        " and " + frameRange(o.firstFrame, o.lastFrame) + " at " +
-                                        child(path, other));
-        }
+    const Where at = path / i;
+    placements.push_back(readPlacement(j[i], at));
+    const Placement& p = placements.back();
+    if (p.name.empty()) continue;
+    std::vector<std::size_t>& runs = byName[p.name];
+    for (std::size_t other : runs) {
+      const Placement& o = placements[other];
+      if (p.firstFrame <= o.lastFrame && o.firstFrame <= p.lastFrame) {
+        fail(at / "frames", "runs of " + inQuotes(p.name) +
+                                " overlap: " + frameRange(p.firstFrame, p.lastFrame) + " and " +
+                                frameRange(o.firstFrame, o.lastFrame) + " at " +
+                                (path / other).pointer());
       }
-      byName[p.name].push_back(i);
     }
-    placements.push_back(std::move(p));
+    runs.push_back(i);
   }
   // The player indexes every frame of every run.
   long long covered = 0;
@@ -718,26 +786,26 @@ void MovieReader::readPlacements(const json& j, const std::string& path) {
   movie_->placements = std::move(placements);
 }
 
-std::shared_ptr<Movie> MovieReader::read(const json& root) {
+std::shared_ptr<Movie> MovieReader::read(JsonValue root) {
   movie_ = std::make_shared<Movie>();
   movie_->source = source_;
   movie_->directory = baseDir_.string();
-  object(root, "");
-  const json& format = required(root, "", "format");
-  if (!format.is_string() || format.get<std::string>() != "kuis-movie") {
-    fail("/format", "expected \"kuis-movie\"");
+  object(root, root_);
+  const JsonValue format = required(root, root_, "format");
+  if (!format.isString() || format.asString() != "kuis-movie") {
+    fail(root_ / "format", "expected \"kuis-movie\"");
   }
-  const json& version = required(root, "", "version");
-  if (!version.is_number_integer() || version.get<long long>() != 1) {
-    fail("/version", "unsupported version (expected 1)");
+  const JsonValue version = required(root, root_, "version");
+  if (!version.isInteger() || version.asLongLong() != 1) {
+    fail(root_ / "version", "unsupported version (expected 1)");
   }
-  readStage(required(root, "", "stage"), "/stage");
-  if (auto* v = optional(root, "sections")) readSections(*v, "/sections");
-  if (auto* v = optional(root, "labels")) readLabels(*v, "/labels");
-  if (auto* v = optional(root, "sounds")) readSounds(*v, "/sounds");
-  if (auto* v = optional(root, "pictures")) readPictures(*v, "/pictures");
-  if (auto* v = optional(root, "classes")) readClasses(*v, "/classes");
-  if (auto* v = optional(root, "placements")) readPlacements(*v, "/placements");
+  readStage(required(root, root_, "stage"), root_ / "stage");
+  if (auto v = optional(root, "sections")) readSections(*v, root_ / "sections");
+  if (auto v = optional(root, "labels")) readLabels(*v, root_ / "labels");
+  if (auto v = optional(root, "sounds")) readSounds(*v, root_ / "sounds");
+  if (auto v = optional(root, "pictures")) readPictures(*v, picturesAt_);
+  if (auto v = optional(root, "classes")) readClasses(*v, root_ / "classes");
+  if (auto v = optional(root, "placements")) readPlacements(*v, root_ / "placements");
   return movie_;
 }
 
@@ -759,9 +827,9 @@ std::string whereInText(std::string_view text, std::size_t offset) {
 
 std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string& sourceName,
                                         const std::filesystem::path& baseDir) {
-  json root;
+  JsonTree tree;
   try {
-    root = json::parse(text.begin(), text.end());
+    tree = JsonTree::parse(text);
   } catch (const json::parse_error& e) {
     // nlohmann counts bytes from 1 and points at the last byte it read.
     const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
@@ -779,14 +847,7 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
     // A number too large for a double, and the like.
     throw MovieError(sourceName + ": invalid JSON (" + e.what() + ")");
   }
-  std::shared_ptr<Movie> movie;
-  try {
-    movie = MovieReader(sourceName, baseDir).read(root);
-  } catch (const json::exception& e) {
-    // The reader checks every type before it reads, so this is a fault of ours;
-    // it still must not escape as anything but a MovieError.
-    throw MovieError(sourceName + ": " + e.what());
-  }
+  std::shared_ptr<Movie> movie = MovieReader(sourceName, baseDir).read(tree.root());
   movie->totalBytes = static_cast<double>(text.size());
   movie->index = buildMovieIndex(*movie);
   return movie;
@@ -795,10 +856,22 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
 std::shared_ptr<const Movie> loadMovie(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw MovieError(path.string() + ": cannot open the file");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  // One read straight into the text, when the size is known.
+  std::string text;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw MovieError(path.string() + ": cannot read the file");
+  }
+  // Whatever is left: all of a file of no known size, or what a file gained
+  // since. The stream copy takes a read error for the end, as it always did.
+  std::ostringstream rest;
+  rest << in.rdbuf();
   if (in.bad()) throw MovieError(path.string() + ": cannot read the file");
-  const std::string text = buffer.str();
+  text += rest.str();
   return parseMovie(text, path.string(), path.parent_path());
 }
 
