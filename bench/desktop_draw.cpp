@@ -93,11 +93,32 @@ Scene& scene(const benchmark::State& state) {
   return *s;
 }
 
+// The whole frame drawn again, as after an expose or on a GPU.
 void BM_QuestionFrameCached(benchmark::State& state) {
   Scene& s = scene(state);
   s.showQuestion(1);
   s.draw();
-  for (auto _ : state) s.draw();
+  for (auto _ : state) {
+    s.renderer->invalidate();
+    s.draw();
+  }
+  state.SetLabel(s.name);
+}
+
+// A frame of play where only the dragged ball moved, a few units a frame.
+void BM_QuestionFrameBallMoved(benchmark::State& state) {
+  Scene& s = scene(state);
+  s.showQuestion(1);
+  StageObject& ball = s.stage->object("bola");
+  const double x = ball.x(), y = ball.y();
+  s.draw();
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    ball.setPosition(x + (n % 16) * 3, y - (n % 16) * 2);
+    s.draw();
+  }
+  ball.setPosition(x, y);
   state.SetLabel(s.name);
 }
 
@@ -161,6 +182,7 @@ void BM_CopyOneFrameOfPixels(benchmark::State& state) {
 // The phone-sized frame of the target, and the desktop window's own size.
 #define KUIS_SIZES ->Args({1080, 1920})->Args({480, 800})
 BENCHMARK(BM_QuestionFrameCached)->Unit(benchmark::kMillisecond) KUIS_SIZES;
+BENCHMARK(BM_QuestionFrameBallMoved)->Unit(benchmark::kMillisecond) KUIS_SIZES;
 BENCHMARK(BM_QuestionFrameArrival)->Unit(benchmark::kMillisecond)->Iterations(81) KUIS_SIZES;
 BENCHMARK(BM_QuestionFrameEmptyCache)->Unit(benchmark::kMillisecond)->Iterations(20) KUIS_SIZES;
 BENCHMARK(BM_QuestionFrameVectorCairo)->Unit(benchmark::kMillisecond) KUIS_SIZES;

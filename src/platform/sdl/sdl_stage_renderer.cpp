@@ -1,9 +1,9 @@
 #include "platform/sdl/sdl_stage_renderer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <numbers>
-#include <vector>
 
 #include "platform/render/affine.h"
 #include "platform/render/cairo/raster.h"
@@ -28,7 +28,13 @@ std::string scaleKey(double scale) {
   return std::to_string(std::llround(scale * 1e6));
 }
 
-// Cairo's pixels carry premultiplied alpha; SDL's blending wants straight alpha.
+// An opaque inside smaller than this is not worth textures and cuts of its own.
+constexpr long kMinSolidPixels = 48 * 48;
+
+std::uint32_t pixel(const std::uint8_t* data, int stride, int x, int y) {
+  return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x];
+}
+
 // Cairo's pixels carry premultiplied alpha; SDL's blending wants straight
 // alpha. Converted in place, row by row (stride in bytes).
 void unpremultiply(std::uint8_t* data, int stride, int width, int height) {
@@ -46,50 +52,214 @@ void unpremultiply(std::uint8_t* data, int stride, int width, int height) {
   }
 }
 
-// The largest opaque rectangle through the middle of an image, if the whole
-// of it is opaque; an empty one otherwise. Enough for the pictures that
-// matter: backgrounds and panels, opaque to their edges.
-SDL_Rect opaqueRect(const std::uint8_t* data, int stride, int width, int height) {
-  const auto opaque = [&](int x, int y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    return (row[x] >> 24) == 255;
+bool isEmpty(const SDL_Rect& r) {
+  return r.w <= 0 || r.h <= 0;
+}
+
+long area(const SDL_Rect& r) {
+  return isEmpty(r) ? 0 : static_cast<long>(r.w) * r.h;
+}
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+  return !isEmpty(intersection(a, b));
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+SDL_Rect hull(const SDL_Rect& a, const SDL_Rect& b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The whole pixels a rectangle of fractional ones touches, and margin more all round.
+SDL_Rect outward(double x0, double y0, double x1, double y1, int margin) {
+  const double limit = 1 << 24;
+  const auto lo = [&](double v) {
+    return static_cast<int>(std::clamp(std::floor(v), -limit, limit));
   };
-  const int mx = width / 2, my = height / 2;
-  if (width == 0 || height == 0 || !opaque(mx, my)) return SDL_Rect{0, 0, 0, 0};
-  int x0 = mx, x1 = mx, y0 = my, y1 = my;
-  while (x0 > 0 && opaque(x0 - 1, my)) --x0;
-  while (x1 + 1 < width && opaque(x1 + 1, my)) ++x1;
-  while (y0 > 0 && opaque(mx, y0 - 1)) --y0;
-  while (y1 + 1 < height && opaque(mx, y1 + 1)) ++y1;
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      if (!opaque(x, y)) return SDL_Rect{0, 0, 0, 0};
+  const auto hi = [&](double v) {
+    return static_cast<int>(std::clamp(std::ceil(v), -limit, limit));
+  };
+  const int left = lo(x0) - margin, top = lo(y0) - margin;
+  return SDL_Rect{left, top, hi(x1) + margin - left, hi(y1) + margin - top};
+}
+
+// What is left of rects once hole is cut out of each, as rectangles: bands
+// above and below the hole the full width, so that rows stay long.
+void subtract(std::vector<SDL_Rect>& rects, const SDL_Rect& hole) {
+  if (isEmpty(hole)) return;
+  const std::size_t count = rects.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const SDL_Rect r = rects[i];
+    const SDL_Rect cut = intersection(r, hole);
+    if (isEmpty(cut)) continue;
+    SDL_Rect parts[4] = {
+        {r.x, r.y, r.w, cut.y - r.y},
+        {r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h},
+        {r.x, cut.y, cut.x - r.x, cut.h},
+        {cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h},
+    };
+    rects[i].w = 0;  // removed below
+    for (const SDL_Rect& part : parts) {
+      if (!isEmpty(part)) rects.push_back(part);
     }
   }
+  std::erase_if(rects, [](const SDL_Rect& r) { return isEmpty(r); });
+}
+
+// The smallest rectangle holding every pixel that is not wholly transparent.
+SDL_Rect inkRect(const std::uint8_t* data, int stride, int width, int height) {
+  int x0 = width, y0 = height, x1 = -1, y1 = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((pixel(data, stride, x, y) >> 24) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < x0) return SDL_Rect{0, 0, 0, 0};
   return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// The largest rectangle, by area, of wholly opaque pixels within `within`:
+// row by row, the opaque run above each pixel is a histogram whose largest
+// rectangle a stack finds.
+SDL_Rect largestOpaqueRect(const std::uint8_t* data, int stride, const SDL_Rect& within) {
+  struct Bar {
+    int start, height;
+  };
+  std::vector<int> heights(static_cast<std::size_t>(within.w), 0);
+  std::vector<Bar> stack;
+  stack.reserve(heights.size() + 1);
+  SDL_Rect best{0, 0, 0, 0};
+  long bestArea = 0;
+  for (int y = 0; y < within.h; ++y) {
+    for (int x = 0; x < within.w; ++x) {
+      const bool opaque = (pixel(data, stride, within.x + x, within.y + y) >> 24) == 255;
+      heights[x] = opaque ? heights[x] + 1 : 0;
+    }
+    stack.clear();
+    for (int x = 0; x <= within.w; ++x) {
+      const int h = x < within.w ? heights[x] : 0;
+      int start = x;
+      while (!stack.empty() && stack.back().height >= h) {
+        const Bar bar = stack.back();
+        stack.pop_back();
+        const long a = static_cast<long>(bar.height) * (x - bar.start);
+        if (a > bestArea) {
+          bestArea = a;
+          best = SDL_Rect{within.x + bar.start, within.y + y - bar.height + 1, x - bar.start,
+                          bar.height};
+        }
+        start = bar.start;
+      }
+      if (h > 0) stack.push_back(Bar{start, h});
+    }
+  }
+  return best;
+}
+
+// Rectangles of one colour within `within`, each at least kMinFillPixels:
+// runs of one colour in a row, at least kMinRun long, carried down while the
+// rows below repeat them exactly. Flat artwork (skies, panels, buttons) is
+// mostly such rectangles.
+constexpr int kMinRun = 32;
+constexpr long kMinFillPixels = 64 * 64;
+
+template <typename Fill>
+std::vector<Fill> flatRects(const std::uint8_t* data, int stride, const SDL_Rect& within) {
+  struct Run {
+    int x0, x1, y0;
+    std::uint32_t colour;
+  };
+  std::vector<Fill> fills;
+  std::vector<Run> open, row;
+  const auto close = [&](const Run& run, int y1) {
+    const SDL_Rect rect{run.x0, run.y0, run.x1 - run.x0, y1 - run.y0};
+    if (area(rect) >= kMinFillPixels) fills.push_back(Fill{rect, run.colour & 0xffffff});
+  };
+  for (int y = within.y; y < within.y + within.h; ++y) {
+    row.clear();
+    const auto* line =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    for (int x = within.x; x < within.x + within.w;) {
+      int end = x + 1;
+      while (end < within.x + within.w && line[end] == line[x]) ++end;
+      if (end - x >= kMinRun) row.push_back(Run{x, end, y, line[x]});
+      x = end;
+    }
+    // Both lists go left to right: a run carries on an open one with the
+    // same ends and colour, else the open one ends here.
+    std::size_t k = 0;
+    for (Run& run : row) {
+      while (k < open.size() && open[k].x0 < run.x0) close(open[k++], y);
+      if (k < open.size() && open[k].x0 == run.x0 && open[k].x1 == run.x1 &&
+          open[k].colour == run.colour) {
+        run.y0 = open[k++].y0;
+      }
+    }
+    while (k < open.size()) close(open[k++], y);
+    open.swap(row);
+  }
+  for (const Run& run : open) close(run, within.y + within.h);
+  return fills;
+}
+
 }  // namespace
+
+bool SdlStageRenderer::Item::operator==(const Item& o) const {
+  return entryId == o.entryId && mode == o.mode && onStage == o.onStage && alpha == o.alpha &&
+         dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+         angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y;
+}
 
 SdlStageRenderer::SdlStageRenderer(SDL_Renderer* renderer, DebugLog& log,
                                    SdlRenderSettings settings)
     : renderer_(renderer),
       log_(log),
       settings_(settings),
-      images_([this](const std::string& line) { log_.write(line); }) {}
+      images_([this](const std::string& line) { log_.write(line); }) {
+  // SDL's software renderer draws into the window's own surface or a
+  // texture's, which keep their pixels; a GPU's back buffer does not.
+  SDL_RendererInfo info;
+  keepsPixels_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlStageRenderer::~SdlStageRenderer() {
   clearCache();
 }
 
+void SdlStageRenderer::destroy(Entry& entry) {
+  if (entry.whole != nullptr) SDL_DestroyTexture(entry.whole);
+  for (const Piece& piece : entry.pieces) SDL_DestroyTexture(piece.texture);
+  entry.whole = nullptr;
+  entry.pieces.clear();
+}
+
 void SdlStageRenderer::clearCache() {
-  for (auto& [key, entry] : entries_) {
-    if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
-  }
+  for (auto& [key, entry] : entries_) destroy(entry);
   entries_.clear();
   uses_.clear();
   cachedBytes_ = 0;
+  repaintAll_ = true;
 }
 
 void SdlStageRenderer::evict() {
@@ -97,151 +267,231 @@ void SdlStageRenderer::evict() {
     auto found = entries_.find(uses_.back());
     uses_.pop_back();
     if (found == entries_.end()) continue;
-    if (found->second.texture != nullptr) SDL_DestroyTexture(found->second.texture);
+    destroy(found->second);
     cachedBytes_ -= found->second.bytes;
     entries_.erase(found);
   }
 }
 
-const SdlStageRenderer::Entry& SdlStageRenderer::cached(const std::string& key, double scale,
-                                                        const std::function<void(Canvas&)>& paint) {
+SDL_Texture* SdlStageRenderer::makeTexture(Uint32 format, const std::uint8_t* pixels, int stride,
+                                           int width, int height) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture == nullptr) {
+    log_.write("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+               " texture: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(texture, nullptr, pixels, stride);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needWhole) {
+  Raster raster = rasterise(paint, entry.scale, &images_);
+  if (raster.surface == nullptr) return;
+  std::uint8_t* data = cairo_image_surface_get_data(raster.surface);
+  const int stride = cairo_image_surface_get_stride(raster.surface);
+  unpremultiply(data, stride, raster.width, raster.height);
+  SDL_Rect ink;
+  if (entry.blank) {
+    // Rows and columns without ink are left out: blending them changes nothing.
+    ink = inkRect(data, stride, raster.width, raster.height);
+    if (isEmpty(ink)) return;
+    entry.blank = false;
+    entry.left = raster.left + ink.x;
+    entry.top = raster.top + ink.y;
+    entry.width = ink.w;
+    entry.height = ink.h;
+    const SDL_Rect opaque =
+        settings_.plainRepaint ? SDL_Rect{0, 0, 0, 0} : largestOpaqueRect(data, stride, ink);
+    if (area(opaque) >= kMinSolidPixels) {
+      const SDL_Rect o{opaque.x - ink.x, opaque.y - ink.y, opaque.w, opaque.h};
+      const int w = ink.w, h = ink.h;
+      const SDL_Rect parts[5] = {o,
+                                 {0, 0, w, o.y},
+                                 {0, o.y + o.h, w, h - o.y - o.h},
+                                 {0, o.y, o.x, o.h},
+                                 {o.x + o.w, o.y, w - o.x - o.w, o.h}};
+      bool made = true;
+      for (const SDL_Rect& part : parts) {
+        if (isEmpty(part)) continue;
+        const bool solid = &part == &parts[0];
+        const std::uint8_t* at = data + static_cast<std::size_t>(ink.y + part.y) * stride +
+                                 static_cast<std::size_t>(ink.x + part.x) * 4;
+        SDL_Texture* texture =
+            makeTexture(solid ? solidFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), at,
+                        stride, part.w, part.h);
+        if (texture == nullptr) {
+          made = false;
+          break;
+        }
+        SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        entry.pieces.push_back(Piece{texture, part});
+      }
+      if (made) {
+        entry.opaque = o;
+        for (Fill fill : flatRects<Fill>(data, stride, opaque)) {
+          fill.rect.x -= ink.x;
+          fill.rect.y -= ink.y;
+          entry.fills.push_back(fill);
+        }
+        entry.bytes += static_cast<std::size_t>(w) * h * 4;
+        cachedBytes_ += static_cast<std::size_t>(w) * h * 4;
+      } else {
+        destroy(entry);
+      }
+    }
+  } else {
+    // The image again for its whole texture: the same raster, cut the same way.
+    ink = SDL_Rect{entry.left - raster.left, entry.top - raster.top, entry.width, entry.height};
+    if (!contains(SDL_Rect{0, 0, raster.width, raster.height}, ink)) return;
+  }
+  if (entry.whole == nullptr && (needWhole || entry.pieces.empty())) {
+    const std::uint8_t* at =
+        data + static_cast<std::size_t>(ink.y) * stride + static_cast<std::size_t>(ink.x) * 4;
+    entry.whole = makeTexture(SDL_PIXELFORMAT_ARGB8888, at, stride, ink.w, ink.h);
+    if (entry.whole != nullptr) {
+      SDL_SetTextureBlendMode(entry.whole, SDL_BLENDMODE_BLEND);
+      entry.bytes += static_cast<std::size_t>(ink.w) * ink.h * 4;
+      cachedBytes_ += static_cast<std::size_t>(ink.w) * ink.h * 4;
+    }
+  }
+}
+
+SdlStageRenderer::Entry& SdlStageRenderer::cached(const std::string& key, double scale,
+                                                  const Paint& paint, bool needWhole) {
   auto found = entries_.find(key);
   if (found != entries_.end()) {
     uses_.splice(uses_.begin(), uses_, found->second.use);
-    return found->second;
+    Entry& entry = found->second;
+    if (needWhole && entry.whole == nullptr && !entry.blank) makeTextures(entry, paint, true);
+    return entry;
   }
   Entry entry;
+  entry.id = nextId_++;
   entry.scale = scale;
-  Raster raster = rasterise(paint, scale, &images_);
-  if (raster.surface != nullptr) {
-    std::uint8_t* pixels = cairo_image_surface_get_data(raster.surface);
-    const int stride = cairo_image_surface_get_stride(raster.surface);
-    unpremultiply(pixels, stride, raster.width, raster.height);
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, raster.width, raster.height);
-    if (texture == nullptr) {
-      log_.write("cannot make a " + std::to_string(raster.width) + "x" +
-                 std::to_string(raster.height) + " texture: " + SDL_GetError());
-    } else {
-      SDL_UpdateTexture(texture, nullptr, pixels, stride);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-      entry.texture = texture;
-      entry.width = raster.width;
-      entry.height = raster.height;
-      entry.left = raster.left;
-      entry.top = raster.top;
-      entry.bytes = static_cast<std::size_t>(raster.width) * raster.height * 4;
-      // Only a picture at least as large as the stage can cover it.
-      if (raster.width >= stageRect_.w && raster.height >= stageRect_.h) {
-        entry.opaque = opaqueRect(pixels, stride, raster.width, raster.height);
-      }
-    }
-  }
   uses_.push_front(key);
   entry.use = uses_.begin();
-  cachedBytes_ += entry.bytes;
-  Entry& stored = entries_.emplace(key, entry).first->second;
-  evict();
+  // Eviction waits for the end of the frame: the frame's items point at entries.
+  Entry& stored = entries_.emplace(key, std::move(entry)).first->second;
+  makeTextures(stored, paint, needWhole);
   return stored;
 }
 
-void SdlStageRenderer::drawEntry(const Entry& entry, const Transform& toPixels, double alpha) {
-  if (entry.texture == nullptr) return;
+void SdlStageRenderer::addItem(const std::string& key, double rasterScale, const Paint& paint,
+                               const Transform& toPixels, double alpha, bool onStage) {
   const double scale = std::hypot(toPixels.a, toPixels.b);
   if (!(scale > 0)) return;
-  const double f = scale / entry.scale;
+  const auto alpha8 = static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  if (alpha8 == 0) return;
+  const double f = scale / rasterScale;
   const double angle = std::atan2(toPixels.b, toPixels.a) * 180.0 / std::numbers::pi;
-  SDL_FRect dst{static_cast<float>(toPixels.e + entry.left * f),
-                static_cast<float>(toPixels.f + entry.top * f), static_cast<float>(entry.width * f),
-                static_cast<float>(entry.height * f)};
   const bool upright = std::abs(angle) < 1e-9;
   const bool oneToOne = upright && std::abs(f - 1) < 1e-9;
+  // Only a 1:1 copy at full alpha can use the pieces; the rest takes the
+  // image whole.
+  const bool needWhole = !(oneToOne && alpha8 == 255);
+  const Entry& entry = cached(key, rasterScale, paint, needWhole);
+  if (entry.blank || (entry.whole == nullptr && (needWhole || entry.pieces.empty()))) return;
+
+  Item item;
+  item.entry = &entry;
+  item.entryId = entry.id;
+  item.onStage = onStage;
+  item.alpha = alpha8;
+  item.dst = SDL_FRect{static_cast<float>(toPixels.e + entry.left * f),
+                       static_cast<float>(toPixels.f + entry.top * f),
+                       static_cast<float>(entry.width * f), static_cast<float>(entry.height * f)};
+  const SDL_Rect& domain = onStage ? stageRect_ : outputRect_;
   if (oneToOne) {
     // Drawn 1:1 on whole pixels, the texture stays as sharp as cairo made it.
-    dst.x = std::round(dst.x);
-    dst.y = std::round(dst.y);
-  }
-  // The first picture of a frame may hide the whole stage under opaque
-  // pixels (a background): then the stage's own fill is not needed, and the
-  // picture is copied rather than blended, which costs a fraction.
-  bool covers = false;
-  if (backgroundPending_) {
-    backgroundPending_ = false;
-    const SDL_Rect& o = entry.opaque;
-    covers = upright && alpha >= 1 && o.w > 0 && dst.x + o.x * f <= stageRect_.x + 0.5 &&
-             dst.y + o.y * f <= stageRect_.y + 0.5 &&
-             dst.x + (o.x + o.w) * f >= stageRect_.x + stageRect_.w - 0.5 &&
-             dst.y + (o.y + o.h) * f >= stageRect_.y + stageRect_.h - 0.5;
-    if (!covers) fillBackground();
-  }
-  SDL_SetTextureBlendMode(entry.texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureAlphaMod(entry.texture,
-                         static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
-  if (oneToOne) {
-    // Only the part inside the clip is copied: SDL's software renderer copies
-    // a texture that reaches past the output through a temporary one.
-    const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), entry.width,
-                         entry.height};
-    SDL_Rect shown;
-    if (!SDL_IntersectRect(&whole, &clip_, &shown)) return;
-    const SDL_Rect src{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
-    SDL_RenderCopy(renderer_, entry.texture, &src, &shown);
+    item.mode = Item::Mode::Exact;
+    item.dst.x = std::round(item.dst.x);
+    item.dst.y = std::round(item.dst.y);
+    const int x = static_cast<int>(item.dst.x), y = static_cast<int>(item.dst.y);
+    item.bounds = intersection(SDL_Rect{x, y, entry.width, entry.height}, domain);
+    if (alpha8 == 255 && !isEmpty(entry.opaque)) {
+      const SDL_Rect& o = entry.opaque;
+      item.cover = intersection(SDL_Rect{x + o.x, y + o.y, o.w, o.h}, domain);
+    }
   } else if (upright) {
-    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+    item.mode = Item::Mode::Scaled;
+    // A pixel more all round for the filter's reach.
+    item.bounds = intersection(
+        outward(item.dst.x, item.dst.y, item.dst.x + item.dst.w, item.dst.y + item.dst.h, 1),
+        domain);
   } else {
-    const SDL_FPoint centre{static_cast<float>(-entry.left * f),
-                            static_cast<float>(-entry.top * f)};
-    SDL_RenderCopyExF(renderer_, entry.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    item.mode = Item::Mode::Rotated;
+    item.angle = angle;
+    item.centre =
+        SDL_FPoint{static_cast<float>(-entry.left * f), static_cast<float>(-entry.top * f)};
+    // The corners turned about the object's origin; a little more all round
+    // for SDL's rounding of the turned image's box.
+    const double c = toPixels.a / scale, s = toPixels.b / scale;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const double u : {0.0, static_cast<double>(item.dst.w)}) {
+      for (const double v : {0.0, static_cast<double>(item.dst.h)}) {
+        const double du = u - item.centre.x, dv = v - item.centre.y;
+        const double px = toPixels.e + c * du - s * dv, py = toPixels.f + s * du + c * dv;
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+      }
+    }
+    item.bounds = intersection(outward(x0, y0, x1, y1, 3), domain);
   }
+  if (!isEmpty(item.bounds)) items_.push_back(item);
 }
 
-void SdlStageRenderer::drawObject(const Movie& movie, const StageObject& object,
-                                  const Letterbox& box) {
+void SdlStageRenderer::addObject(const Movie& movie, const StageObject& object,
+                                 const Letterbox& box) {
   if (object.alpha() <= 0 || !(object.scale() > 0)) return;
   const Transform toPixels = compose(box.toScreen(), objectTransform(object));
   const double scale = rasterScale(box.scale, object.scale());
   if (const Picture* picture = currentPicture(movie, object)) {
-    const Entry& entry =
-        cached("p" + scaleKey(scale) + ":" + picture->id, scale,
-               [&](Canvas& canvas) { paintPicture(canvas, *picture, movie.directory); });
-    drawEntry(entry, toPixels, object.alpha());
+    addItem(
+        "p" + scaleKey(scale) + ":" + picture->id, scale,
+        [&](Canvas& canvas) { paintPicture(canvas, *picture, movie.directory); }, toPixels,
+        object.alpha(), true);
   }
   const Placement* placement = object.placement();
   if (object.kind() == ObjectKind::TextField && placement != nullptr && !object.text().empty()) {
     char id[32];
     std::snprintf(id, sizeof id, "%p", static_cast<const void*>(placement));
-    const Entry& entry =
-        cached("t" + scaleKey(scale) + ":" + id + ":" + object.text(), scale, [&](Canvas& canvas) {
+    addItem(
+        "t" + scaleKey(scale) + ":" + id + ":" + object.text(), scale,
+        [&](Canvas& canvas) {
           paintTextField(canvas, object.text(), placement->style, placement->bounds);
-        });
-    drawEntry(entry, toPixels, object.alpha());
+        },
+        toPixels, object.alpha(), true);
   }
 }
 
-void SdlStageRenderer::drawAds(const AdLayerState& ads, int pixelW, int pixelH,
-                               double pixelsPerPoint) {
+void SdlStageRenderer::addAds(const AdLayerState& ads, int pixelW, int pixelH,
+                              double pixelsPerPoint) {
   const Transform toPixels = scaling(pixelsPerPoint, pixelsPerPoint);
   const std::string scale = scaleKey(pixelsPerPoint);
   if (ads.banner) {
-    const Entry& entry = cached("ab" + scale + ":" + ads.bannerUnit, pixelsPerPoint,
-                                [&](Canvas& canvas) { paintBanner(canvas, ads); });
-    drawEntry(entry, toPixels, 1);
+    addItem(
+        "ab" + scale + ":" + ads.bannerUnit, pixelsPerPoint,
+        [&](Canvas& canvas) { paintBanner(canvas, ads); }, toPixels, 1, false);
   }
   const std::string sizeKey = std::to_string(pixelW) + "x" + std::to_string(pixelH);
   const std::string key = "ai" + scale + ":" + sizeKey + ":" + ads.interstitialUnit;
   if (ads.interstitial) {
     const double w = pixelW / pixelsPerPoint;
     const double h = pixelH / pixelsPerPoint;
-    const Entry& entry =
-        cached(key, pixelsPerPoint, [&](Canvas& canvas) { paintInterstitial(canvas, ads, w, h); });
-    drawEntry(entry, toPixels, 1);
+    addItem(
+        key, pixelsPerPoint, [&](Canvas& canvas) { paintInterstitial(canvas, ads, w, h); },
+        toPixels, 1, false);
   }
   // A closed interstitial is a whole screen of pixels that will not be shown
   // again soon: let it go at once.
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->first.starts_with("ai") && (!ads.interstitial || it->first != key)) {
-      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+      destroy(it->second);
       cachedBytes_ -= it->second.bytes;
       uses_.erase(it->second.use);
       it = entries_.erase(it);
@@ -251,47 +501,214 @@ void SdlStageRenderer::drawAds(const AdLayerState& ads, int pixelW, int pixelH,
   }
 }
 
-void SdlStageRenderer::fillBackground() {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-  SDL_RenderFillRect(renderer_, &stageRect_);
+std::vector<SDL_Rect> SdlStageRenderer::damage() const {
+  // Items drawn last time exactly as now keep their pixels, unless something
+  // that changed lies over or under them; the rest are drawn again where
+  // they were and where they are.
+  std::vector<SDL_Rect> rects;
+  std::vector<bool> matched(drawn_.size(), false);
+  std::size_t lastMatch = 0;
+  bool anyMatch = false;
+  for (const Item& item : items_) {
+    bool found = false;
+    for (std::size_t k = 0; k < drawn_.size(); ++k) {
+      if (matched[k] || !(drawn_[k] == item)) continue;
+      // Two unchanged items that swapped places in the order: draw it all.
+      if (anyMatch && k < lastMatch) return {outputRect_};
+      matched[k] = true;
+      lastMatch = k;
+      anyMatch = found = true;
+      break;
+    }
+    if (!found) rects.push_back(item.bounds);
+  }
+  for (std::size_t k = 0; k < drawn_.size(); ++k) {
+    if (!matched[k]) rects.push_back(drawn_[k].bounds);
+  }
+  // A scaled or turned item is drawn whole or not at all: SDL places its
+  // pixels a little differently when it is cut. The rectangles are merged
+  // until none overlap, so each such item lies in one of them.
+  for (bool grown = true; grown;) {
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+          if (!overlaps(rects[i], rects[j])) continue;
+          rects[i] = hull(rects[i], rects[j]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+    grown = false;
+    for (const Item& item : items_) {
+      if (item.mode == Item::Mode::Exact) continue;
+      for (const SDL_Rect& r : rects) {
+        if (overlaps(r, item.bounds) && !contains(r, item.bounds)) {
+          rects.push_back(item.bounds);
+          grown = true;
+          break;
+        }
+      }
+    }
+  }
+  return rects;
+}
+
+void SdlStageRenderer::composeRegion(const SDL_Rect& region) {
+  // The stage's own colour first, where no opaque item will cover it.
+  const SDL_Rect stageClip = intersection(region, stageRect_);
+  if (!isEmpty(stageClip)) {
+    std::vector<SDL_Rect> open{stageClip};
+    for (const Item& item : items_) subtract(open, item.cover);
+    if (!open.empty()) {
+      SDL_RenderSetClipRect(renderer_, &stageClip);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+      SDL_RenderFillRects(renderer_, open.data(), static_cast<int>(open.size()));
+    }
+  }
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    const SDL_Rect clip = intersection(region, item.onStage ? stageRect_ : outputRect_);
+    if (overlaps(item.bounds, clip)) drawItem(i, clip);
+  }
+}
+
+void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
+  const Item& item = items_[index];
+  const Entry& entry = *item.entry;
+  SDL_RenderSetClipRect(renderer_, &clip);
+  if (item.mode != Item::Mode::Exact) {
+    // Not cut by the covers above: cut, SDL would place its pixels differently.
+    SDL_SetTextureAlphaMod(entry.whole, item.alpha);
+    if (item.mode == Item::Mode::Scaled) {
+      SDL_RenderCopyF(renderer_, entry.whole, nullptr, &item.dst);
+    } else {
+      SDL_RenderCopyExF(renderer_, entry.whole, nullptr, &item.dst, item.angle, &item.centre,
+                        SDL_FLIP_NONE);
+    }
+    return;
+  }
+  const int x = static_cast<int>(item.dst.x), y = static_cast<int>(item.dst.y);
+  std::vector<SDL_Rect> open;
+  std::vector<SDL_Rect> flat;
+  const auto copy = [&](SDL_Texture* texture, const SDL_Rect& part, bool solid) {
+    // Only the part inside the clip and not under a later item's opaque
+    // pixels is copied. (SDL's software renderer would also copy a texture
+    // that reaches past the output through a temporary one.)
+    const SDL_Rect shown = intersection(SDL_Rect{x + part.x, y + part.y, part.w, part.h}, clip);
+    if (isEmpty(shown)) return;
+    open.assign(1, shown);
+    for (std::size_t j = index + 1; j < items_.size() && !open.empty(); ++j) {
+      subtract(open, items_[j].cover);
+    }
+    // Areas of one colour are filled: that writes the pixels without reading any.
+    for (std::size_t f = 0; solid && f < entry.fills.size() && !open.empty(); ++f) {
+      const Fill& fill = entry.fills[f];
+      const SDL_Rect at{x + fill.rect.x, y + fill.rect.y, fill.rect.w, fill.rect.h};
+      flat.clear();
+      for (const SDL_Rect& r : open) {
+        const SDL_Rect cut = intersection(r, at);
+        if (!isEmpty(cut)) flat.push_back(cut);
+      }
+      if (flat.empty()) continue;
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, (fill.rgb >> 16) & 0xff, (fill.rgb >> 8) & 0xff,
+                             fill.rgb & 0xff, 255);
+      SDL_RenderFillRects(renderer_, flat.data(), static_cast<int>(flat.size()));
+      subtract(open, at);
+    }
+    for (const SDL_Rect& r : open) {
+      const SDL_Rect src{r.x - x - part.x, r.y - y - part.y, r.w, r.h};
+      SDL_RenderCopy(renderer_, texture, &src, &r);
+    }
+  };
+  if (item.alpha == 255 && !entry.pieces.empty()) {
+    // The first piece is the opaque inside.
+    for (const Piece& piece : entry.pieces) {
+      copy(piece.texture, piece.rect, &piece == &entry.pieces.front());
+    }
+  } else {
+    SDL_SetTextureAlphaMod(entry.whole, item.alpha);
+    copy(entry.whole, SDL_Rect{0, 0, entry.width, entry.height}, false);
+  }
 }
 
 void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, int pixelW,
                             int pixelH, double pixelsPerPoint) {
   const Movie& movie = stage.movie();
   const Letterbox box = Letterbox::fit(movie.width, movie.height, pixelW, pixelH);
-  SDL_RenderSetClipRect(renderer_, nullptr);
   const int x0 = static_cast<int>(std::lround(box.offsetX));
   const int y0 = static_cast<int>(std::lround(box.offsetY));
   stageRect_ =
       SDL_Rect{x0, y0, static_cast<int>(std::lround(box.offsetX + movie.width * box.scale)) - x0,
                static_cast<int>(std::lround(box.offsetY + movie.height * box.scale)) - y0};
-  // Only the bars around the stage are cleared; the stage is filled later,
-  // unless its first picture covers it.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
-                         settings_.barColor.b, 255);
-  const SDL_Rect& r = stageRect_;
-  const SDL_Rect bars[4] = {{0, 0, pixelW, r.y},
-                            {0, r.y + r.h, pixelW, pixelH - r.y - r.h},
-                            {0, r.y, r.x, r.h},
-                            {r.x + r.w, r.y, pixelW - r.x - r.w, r.h}};
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-  }
+  outputRect_ = SDL_Rect{0, 0, pixelW, pixelH};
   background_ = movie.background;
-  backgroundPending_ = true;
-  SDL_RenderSetClipRect(renderer_, &stageRect_);
-  clip_ = stageRect_;
-  stage.forEachVisible([&](const StageObject& object) { drawObject(movie, object, box); });
-  if (backgroundPending_) {
-    backgroundPending_ = false;
-    fillBackground();
+
+  // Opaque insides are copied fastest in the output's own format.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  if (target != nullptr) {
+    SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+  } else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+    format = SDL_GetWindowPixelFormat(window);
   }
+  const Uint32 solid =
+      format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+  if (solid != solidFormat_) {
+    clearCache();
+    solidFormat_ = solid;
+  }
+
+  items_.clear();
+  stage.forEachVisible([&](const StageObject& object) { addObject(movie, object, box); });
+  if (pixelsPerPoint > 0) addAds(ads, pixelW, pixelH, pixelsPerPoint);
+
+  bool whole = repaintAll_ || settings_.plainRepaint || !keepsPixels_ || target != drawnTarget_ ||
+               !sameRect(stageRect_, drawnStage_) || !sameRect(outputRect_, drawnOutput_) ||
+               !(background_ == drawnBackground_);
+  std::vector<SDL_Rect> regions;
+  if (!whole) {
+    regions = damage();
+    long total = 0;
+    for (const SDL_Rect& r : regions) {
+      total += area(r);
+      // The bars are drawn only with the whole output.
+      if (!contains(stageRect_, r)) whole = true;
+    }
+    if (2 * total > area(stageRect_)) whole = true;
+  }
+  if (whole) {
+    // The bars around the stage; the stage itself is composed below.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
+                           settings_.barColor.b, 255);
+    const SDL_Rect& r = stageRect_;
+    const SDL_Rect bars[4] = {{0, 0, pixelW, r.y},
+                              {0, r.y + r.h, pixelW, pixelH - r.y - r.h},
+                              {0, r.y, r.x, r.h},
+                              {r.x + r.w, r.y, pixelW - r.x - r.w, r.h}};
+    for (const SDL_Rect& bar : bars) {
+      if (!isEmpty(bar)) SDL_RenderFillRect(renderer_, &bar);
+    }
+    regions.assign(1, outputRect_);
+  }
+  for (const SDL_Rect& region : regions) composeRegion(region);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  clip_ = SDL_Rect{0, 0, pixelW, pixelH};
-  if (pixelsPerPoint > 0) drawAds(ads, pixelW, pixelH, pixelsPerPoint);
+  repainted_ = regions;
+
+  drawn_.swap(items_);
+  items_.clear();
+  drawnStage_ = stageRect_;
+  drawnOutput_ = outputRect_;
+  drawnBackground_ = background_;
+  drawnTarget_ = target;
+  repaintAll_ = false;
+  evict();
 }
 
 }  // namespace kuis

@@ -1,19 +1,27 @@
 // Draws the stage into an SDL renderer: each picture and text is rasterised
-// once by cairo at the pixel density it is shown at, kept as a texture, and
-// the frame is composed from those textures on the GPU.
+// once by cairo at the pixel density it is shown at, kept as textures, and
+// the frame is composed from those textures by SDL (on the GPU, or on the CPU
+// with SDL's software renderer).
 //
 // Implements: the letterbox, pictures, text fields, per-object position,
 // scale, rotation and alpha, and the stand-in ad network's banner and
-// interstitial over the stage. Depends on SDL2 and cairo.
+// interstitial over the stage. Composes each pixel as few times as it can:
+// pixels that an opaque object above will cover are not drawn, the opaque
+// inside of a texture is copied in the output's own pixel format rather than
+// blended (or filled, where it is one colour), and where the output keeps its pixels between frames
+// (SDL's software renderer) only what changed since the last frame is drawn again. Depends on SDL2
+// and cairo.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/debug_log.h"
 #include "platform/render/cairo/cairo_canvas.h"
@@ -27,6 +35,10 @@ struct SdlRenderSettings {
   // Bytes of textures kept for pictures and texts; least recently drawn go first.
   std::size_t textureBudget = 24u << 20;
   Color barColor{0, 0, 0, 255};  // the letterbox bars
+  // Every frame drawn whole the plain way: the stage filled with its colour,
+  // then each texture blended over all of it in order. Gives the same pixels
+  // as the default, more slowly; for checking the default against.
+  bool plainRepaint = false;
 };
 
 class SdlStageRenderer {
@@ -39,48 +51,110 @@ class SdlStageRenderer {
 
   // Draws the stage and the ad layer over the renderer's whole output of
   // pixelW x pixelH pixels; pixelsPerPoint converts the ad layer's logical
-  // units to pixels. Does not present.
+  // units to pixels. Does not present. On an output that keeps its pixels,
+  // only the parts that differ from the previous draw are drawn again.
   void draw(const StagePlayer& stage, const AdLayerState& ads, int pixelW, int pixelH,
             double pixelsPerPoint);
 
-  // Drops every cached texture (e.g. after the output size changed).
+  // The next draw draws the whole output: its pixels were lost or changed
+  // by someone else (an expose, a new render target).
+  void invalidate() { repaintAll_ = true; }
+
+  // Drops every cached texture (e.g. after the output size changed); the
+  // next draw draws the whole output.
   void clearCache();
   std::size_t cachedBytes() const { return cachedBytes_; }
   std::size_t cachedTextures() const { return entries_.size(); }
 
+  // The rectangles of output pixels the last draw drew; empty if it changed
+  // nothing.
+  const std::vector<SDL_Rect>& lastRepaint() const { return repainted_; }
+
  private:
+  // A part of an image kept as a texture of its own, at rect in the image.
+  struct Piece {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect rect{0, 0, 0, 0};
+  };
+  // A rectangle of the image in one opaque colour, filled rather than copied.
+  struct Fill {
+    SDL_Rect rect{0, 0, 0, 0};
+    std::uint32_t rgb = 0;  // 0xRRGGBB
+  };
   struct Entry {
-    SDL_Texture* texture = nullptr;  // null: nothing to draw
+    std::uint64_t id = 0;  // never reused, unlike the address
     int width = 0, height = 0, left = 0, top = 0;
     double scale = 1;
     std::size_t bytes = 0;
-    // A rectangle of the texture whose pixels are all opaque; empty if none.
+    // The image whole, with straight alpha; may be made only when first
+    // needed if there are pieces.
+    SDL_Texture* whole = nullptr;
+    // For drawing 1:1 at full alpha: the opaque inside in the output's
+    // pixel format, copied, and the strips around it, blended. Empty when
+    // the image has no opaque inside worth it.
+    std::vector<Piece> pieces;
+    // A rectangle of the image whose pixels are all opaque; empty if none
+    // large enough to matter.
     SDL_Rect opaque{0, 0, 0, 0};
+    // Within opaque, large areas of one colour; they do not overlap.
+    std::vector<Fill> fills;
+    bool blank = true;  // nothing to draw
     std::list<std::string>::iterator use;
   };
+  // One texture drawn in a frame, in drawing order.
+  struct Item {
+    enum class Mode { Exact, Scaled, Rotated };
+    const Entry* entry = nullptr;  // valid during its frame only
+    std::uint64_t entryId = 0;
+    Mode mode = Mode::Exact;
+    bool onStage = true;  // clipped to the stage; else to the whole output
+    std::uint8_t alpha = 255;
+    SDL_FRect dst{0, 0, 0, 0};  // where the image lands; whole pixels when Exact
+    double angle = 0;
+    SDL_FPoint centre{0, 0};
+    SDL_Rect bounds{0, 0, 0, 0};  // every output pixel the item can change
+    SDL_Rect cover{0, 0, 0, 0};   // output pixels it makes opaque
+    bool operator==(const Item& other) const;
+  };
+  using Paint = std::function<void(Canvas&)>;
 
-  const Entry& cached(const std::string& key, double scale,
-                      const std::function<void(Canvas&)>& paint);
-  void drawObject(const Movie& movie, const StageObject& object, const Letterbox& box);
-  void drawEntry(const Entry& entry, const Transform& toPixels, double alpha);
-  void drawAds(const AdLayerState& ads, int pixelW, int pixelH, double pixelsPerPoint);
+  Entry& cached(const std::string& key, double scale, const Paint& paint, bool needWhole);
+  void makeTextures(Entry& entry, const Paint& paint, bool needWhole);
+  SDL_Texture* makeTexture(Uint32 format, const std::uint8_t* pixels, int stride, int width,
+                           int height);
+  void destroy(Entry& entry);
+  void addItem(const std::string& key, double rasterScale, const Paint& paint,
+               const Transform& toPixels, double alpha, bool onStage);
+  void addObject(const Movie& movie, const StageObject& object, const Letterbox& box);
+  void addAds(const AdLayerState& ads, int pixelW, int pixelH, double pixelsPerPoint);
+  std::vector<SDL_Rect> damage() const;
+  void composeRegion(const SDL_Rect& region);
+  void drawItem(std::size_t index, const SDL_Rect& clip);
   void evict();
-  void fillBackground();
 
   SDL_Renderer* renderer_;
   DebugLog& log_;
   SdlRenderSettings settings_;
   CairoImages images_;
-  // While a frame is drawn: the stage's rectangle in pixels, and whether its
-  // background is still to be filled (skipped when the first picture drawn
-  // covers the whole stage with opaque pixels).
-  SDL_Rect stageRect_{0, 0, 0, 0};
-  SDL_Rect clip_{0, 0, 0, 0};  // where drawing lands now, in pixels
-  bool backgroundPending_ = false;
+  bool keepsPixels_ = false;  // the output holds its pixels from one draw to the next
+  Uint32 solidFormat_ = SDL_PIXELFORMAT_ARGB8888;  // for opaque insides
+
+  // The frame being drawn and the one drawn before.
+  std::vector<Item> items_, drawn_;
+  SDL_Rect stageRect_{0, 0, 0, 0};  // the stage in output pixels
+  SDL_Rect outputRect_{0, 0, 0, 0};
   Color background_;
+  // What the last draw drew on, to know whether its pixels can be kept.
+  SDL_Rect drawnStage_{0, 0, 0, 0}, drawnOutput_{0, 0, 0, 0};
+  Color drawnBackground_;
+  SDL_Texture* drawnTarget_ = nullptr;
+  bool repaintAll_ = true;
+  std::vector<SDL_Rect> repainted_;
+
   std::unordered_map<std::string, Entry> entries_;
   std::list<std::string> uses_;  // most recent first
   std::size_t cachedBytes_ = 0;
+  std::uint64_t nextId_ = 1;
 };
 
 }  // namespace kuis
