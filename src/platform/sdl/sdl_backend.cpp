@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_mixer_library.h"
 #include "platform/sdl/sdl_sound_output.h"
 #include "platform/sdl/sdl_stage_renderer.h"
+#include "platform/sdl/sdl_whole_frame.h"
 #include "platform/sdl/unavailable_storage.h"
 #include "platform/seeded_random.h"
 #include "platform/stage/movie_loader.h"
@@ -317,7 +318,16 @@ void SdlBackend::present() {
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   SDL_GetWindowSize(window_, &ww, &wh);
   const AdLayerState ads = adState();
-  m.renderer->draw(*m.stage, ads, pw, ph, ww > 0 ? static_cast<double>(pw) / ww : 1.0);
+  const double pixelsPerPoint = ww > 0 ? static_cast<double>(pw) / ww : 1.0;
+  // The first frame is drawn whole, the quickest way to the screen; from the
+  // second on the renderer's textures are worth making.
+  bool drawn = false;
+  if (framesPresented_ == 0) {
+    CairoImages images([&m](const std::string& line) { m.log->write(line); });
+    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint,
+                           SdlRenderSettings{}.barColor, images);
+  }
+  if (!drawn) m.renderer->draw(*m.stage, ads, pw, ph, pixelsPerPoint);
   SDL_RenderPresent(renderer_);
   drawnRevision_ = m.stage->revision();
   drawnAds_ = ads;
