@@ -22,7 +22,7 @@ class JsonValue {
  public:
   enum class Type : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
 
-  Type type() const;
+  Type type() const;  // defined below, as are the other accessors
   bool isObject() const { return type() == Type::Object; }
   bool isArray() const { return type() == Type::Array; }
   bool isString() const { return type() == Type::String; }
@@ -52,11 +52,20 @@ class JsonValue {
   std::optional<JsonValue> find(std::string_view key) const;
 
  private:
+  std::optional<JsonValue> findSorted(std::string_view key) const;
   friend class JsonTree;
-  JsonValue(const JsonTree* tree, std::size_t node) : tree_(tree), node_(node) {}
+  JsonValue(const JsonTree* tree, std::size_t node);  // follows a link
 
   const JsonTree* tree_;
   std::size_t node_;
+};
+
+// How JsonTree::parse may share the work between threads.
+struct JsonParseOptions {
+  unsigned threads = 1;  // 1 parses on the calling thread alone
+  // A text is cut into pieces of about this size or more, one per thread
+  // and then some; a smaller text is parsed whole.
+  std::size_t minPieceBytes = 16 * 1024;
 };
 
 class JsonTree {
@@ -64,16 +73,29 @@ class JsonTree {
   // Parses text strictly (one value, nothing after it but white space). A
   // fault throws what nlohmann::json::parse throws for it: json::parse_error
   // for bad syntax, json::out_of_range for a number too large for a double.
-  static JsonTree parse(std::string_view text);
+  //
+  // With more than one thread, a large object is cut at the commas of its
+  // members and of their arrays and objects, and the pieces are parsed at
+  // once and joined. The result is the same; a text that fails anywhere is
+  // parsed again whole on the calling thread, so the fault thrown is too.
+  static JsonTree parse(std::string_view text, const JsonParseOptions& options = {});
 
   JsonValue root() const { return JsonValue(this, 0); }
+  // How many pieces were parsed apart; 0 for a text parsed whole.
+  std::size_t pieceCount() const { return parts_.size(); }
 
  private:
   friend class JsonValue;
   friend class JsonTreeBuilder;
+  friend class JsonTreeJoiner;
+
+  static JsonTree parseWhole(std::string_view text);
 
   struct Node {
     JsonValue::Type type = JsonValue::Type::Null;
+    // A stand-in for node `count` of parts_[first], where a joined tree
+    // holds a piece parsed apart.
+    bool link = false;
     // Strings: offset and length in chars_. Arrays and objects: the first
     // member in members_ and the count.
     std::size_t first = 0, count = 0;
@@ -90,13 +112,62 @@ class JsonTree {
     std::size_t node = 0;
   };
 
+  // Sorts an object's members by key and keeps the last of each repeated key,
+  // as nlohmann's object does; returns the new end.
+  static std::vector<Member>::iterator sortMembers(const std::string& chars,
+                                                   std::vector<Member>::iterator first,
+                                                   std::vector<Member>::iterator last);
+
   std::string_view chars(std::size_t offset, std::size_t length) const {
-    return std::string_view(chars_).substr(offset, length);
+    return std::string_view(chars_.data() + offset, length);
   }
 
   std::vector<Node> nodes_;
   std::vector<Member> members_;
-  std::string chars_;  // every string and key, back to back
+  std::string chars_;            // every string and key, back to back
+  std::vector<JsonTree> parts_;  // the pieces that links lead to
 };
+
+inline JsonValue::JsonValue(const JsonTree* tree, std::size_t node) : tree_(tree), node_(node) {
+  const JsonTree::Node& n = tree->nodes_[node];
+  if (n.link) {
+    tree_ = &tree->parts_[n.first];
+    node_ = n.count;
+  }
+}
+
+inline JsonValue::Type JsonValue::type() const {
+  return tree_->nodes_[node_].type;
+}
+
+inline std::size_t JsonValue::size() const {
+  const JsonTree::Node& n = tree_->nodes_[node_];
+  return n.type == Type::Array || n.type == Type::Object ? n.count : 0;
+}
+
+inline JsonValue JsonValue::operator[](std::size_t i) const {
+  return JsonValue(tree_, tree_->members_[tree_->nodes_[node_].first + i].node);
+}
+
+inline std::string_view JsonValue::keyAt(std::size_t i) const {
+  const JsonTree::Member& m = tree_->members_[tree_->nodes_[node_].first + i];
+  return tree_->chars(m.keyOffset, m.keyLength);
+}
+
+inline std::optional<JsonValue> JsonValue::find(std::string_view key) const {
+  const JsonTree::Node& n = tree_->nodes_[node_];
+  if (n.type != Type::Object) return std::nullopt;
+  const JsonTree::Member* first = tree_->members_.data() + n.first;
+  const JsonTree::Member* last = first + n.count;
+  // The movie's objects are small; a scan that first compares lengths beats
+  // a binary search there.
+  if (n.count > 16) return findSorted(key);
+  for (const JsonTree::Member* m = first; m != last; ++m) {
+    if (m->keyLength == key.size() && tree_->chars(m->keyOffset, m->keyLength) == key) {
+      return JsonValue(tree_, m->node);
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace kuis

@@ -23,6 +23,38 @@ void fill(FrameLists& lists, int frameCount, const std::vector<std::pair<int, in
   }
 }
 
+// The placements over each frame of their runs, in the order of the movie;
+// counted from where runs begin and end, so without a list of every pair.
+void fillCovers(FrameLists& lists, int frameCount, const std::vector<Placement>& placements) {
+  const std::size_t slots = static_cast<std::size_t>(frameCount) + 2;
+  auto first = [](const Placement& p) {
+    return static_cast<std::size_t>(std::max(p.firstFrame, 1));
+  };
+  auto last = [frameCount](const Placement& p) {
+    return static_cast<std::size_t>(std::min(p.lastFrame, frameCount));
+  };
+  // change[f]: runs that begin on f less those that ended on f - 1.
+  std::vector<int> change(slots, 0);
+  for (const Placement& p : placements) {
+    if (first(p) > last(p)) continue;
+    ++change[first(p)];
+    --change[last(p) + 1];
+  }
+  lists.offsets.assign(slots, 0);
+  int live = 0;
+  for (std::size_t f = 1; f + 1 < slots; ++f) {
+    live += change[f];
+    lists.offsets[f + 1] = lists.offsets[f] + live;
+  }
+  lists.items.assign(static_cast<std::size_t>(lists.offsets.back()), 0);
+  std::vector<int> cursor(lists.offsets.begin(), lists.offsets.end());
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    for (std::size_t f = first(placements[i]); f <= last(placements[i]); ++f) {
+      lists.items[static_cast<std::size_t>(cursor[f]++)] = static_cast<int>(i);
+    }
+  }
+}
+
 }  // namespace
 
 const Label* MovieIndex::findLabel(const Movie& movie, std::string_view name,
@@ -39,15 +71,14 @@ std::shared_ptr<const MovieIndex> buildMovieIndex(const Movie& movie) {
   const int frames = std::max(movie.frameCount, 1);
   index->frameCount = frames;
 
-  std::vector<std::pair<int, int>> starts, ends, covers;
+  std::vector<std::pair<int, int>> starts, ends;
+  starts.reserve(movie.placements.size());
+  ends.reserve(movie.placements.size());
   for (std::size_t i = 0; i < movie.placements.size(); ++i) {
     const Placement& p = movie.placements[i];
     const int id = static_cast<int>(i);
     starts.emplace_back(p.firstFrame, id);
     ends.emplace_back(p.lastFrame, id);
-    for (int f = std::max(p.firstFrame, 1); f <= std::min(p.lastFrame, frames); ++f) {
-      covers.emplace_back(f, id);
-    }
     if (!p.name.empty()) index->placementsByName[p.name].push_back(id);
     index->maxPlacementDepth = i == 0 ? p.depth : std::max(index->maxPlacementDepth, p.depth);
   }
@@ -60,7 +91,7 @@ std::shared_ptr<const MovieIndex> buildMovieIndex(const Movie& movie) {
   }
   fill(index->starts, frames, starts);
   fill(index->ends, frames, ends);
-  fill(index->covers, frames, covers);
+  fillCovers(index->covers, frames, movie.placements);
 
   index->sectionOfFrame.assign(static_cast<std::size_t>(frames) + 2, -1);
   for (std::size_t s = 0; s < movie.sections.size(); ++s) {

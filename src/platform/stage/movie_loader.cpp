@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -259,7 +260,7 @@ class MovieReader {
   void readShape(JsonValue j, const Where& at, const Transform& parent, std::vector<Shape>& out);
   void readClasses(JsonValue j, const Where& at);
   void readPlacements(JsonValue j, const Where& at);
-  Placement readPlacement(JsonValue j, const Where& at);
+  void readPlacement(JsonValue j, const Where& at, Placement& p);
   Tween readTween(JsonValue j, const Where& at, const Placement& owner) const;
   Tween::Key readTweenKey(JsonValue j, const Where& at) const;
 
@@ -479,6 +480,8 @@ const std::vector<Shape>& MovieReader::resolvePicture(std::string_view id, const
 void MovieReader::readShapes(JsonValue j, const Where& path, const Transform& parent,
                              std::vector<Shape>& out) {
   array(j, path);
+  // Only at the top: a group's own reserve would undo the vector's growth.
+  if (out.empty()) out.reserve(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) readShape(j[i], path / i, parent, out);
 }
 
@@ -693,9 +696,8 @@ Tween MovieReader::readTween(JsonValue j, const Where& path, const Placement& ow
   return t;
 }
 
-Placement MovieReader::readPlacement(JsonValue j, const Where& path) {
+void MovieReader::readPlacement(JsonValue j, const Where& path, Placement& p) {
   object(j, path);
-  Placement p;
   if (auto v = optional(j, "name")) p.name = string(*v, path / "name");
   const Where kindAt = path / "kind";
   const std::string_view kind = string(required(j, path, "kind"), kindAt);
@@ -746,7 +748,6 @@ Placement MovieReader::readPlacement(JsonValue j, const Where& path) {
     std::stable_sort(p.tweens.begin(), p.tweens.end(),
                      [](const Tween& a, const Tween& b) { return a.firstFrame < b.firstFrame; });
   }
-  return p;
 }
 
 void MovieReader::readPlacements(JsonValue j, const Where& path) {
@@ -758,8 +759,8 @@ void MovieReader::readPlacements(JsonValue j, const Where& path) {
   std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Where at = path / i;
-    placements.push_back(readPlacement(j[i], at));
-    const Placement& p = placements.back();
+    const Placement& p = placements.emplace_back();
+    readPlacement(j[i], at, placements.back());
     if (p.name.empty()) continue;
     std::vector<std::size_t>& runs = byName[p.name];
     for (std::size_t other : runs) {
@@ -779,10 +780,13 @@ void MovieReader::readPlacements(JsonValue j, const Where& path) {
   if (covered > kMaxCoveredFrames) {
     fail(path, "runs cover more than " + std::to_string(kMaxCoveredFrames) + " frames in all");
   }
-  std::stable_sort(
-      placements.begin(), placements.end(), [](const Placement& a, const Placement& b) {
-        return a.firstFrame != b.firstFrame ? a.firstFrame < b.firstFrame : a.depth < b.depth;
-      });
+  auto earlier = [](const Placement& a, const Placement& b) {
+    return a.firstFrame != b.firstFrame ? a.firstFrame < b.firstFrame : a.depth < b.depth;
+  };
+  // The artwork tool writes them in order; sorting would only move them about.
+  if (!std::is_sorted(placements.begin(), placements.end(), earlier)) {
+    std::stable_sort(placements.begin(), placements.end(), earlier);
+  }
   movie_->placements = std::move(placements);
 }
 
@@ -829,7 +833,9 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
                                         const std::filesystem::path& baseDir) {
   JsonTree tree;
   try {
-    tree = JsonTree::parse(text);
+    // The game loads its movie while the window opens; a few threads share the parse.
+    tree = JsonTree::parse(
+        text, JsonParseOptions{std::clamp(std::thread::hardware_concurrency(), 1u, 4u)});
   } catch (const json::parse_error& e) {
     // nlohmann counts bytes from 1 and points at the last byte it read.
     const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
