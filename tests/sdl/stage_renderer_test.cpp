@@ -15,6 +15,7 @@
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_stage_renderer.h"
 #include "platform/stage/movie_loader.h"
+#include "sdl_fixture.h"
 #include "support/contract_movie.h"
 #include "support/temp_dir.h"
 
@@ -361,6 +362,33 @@ TEST(RendererRepaint, InvalidateDrawsTheWholeOutputAgain) {
   windows.renderer().invalidate();
   EXPECT_EQ(windows.draw(), 1);
   EXPECT_TRUE(windows.same());
+}
+
+// The window's pixels after an expose are the frame's again, though nothing
+// on the stage changed: the back end has the renderer draw it whole.
+TEST(RendererRepaint, AnExposedWindowIsDrawnWholeAgain) {
+  SdlRun run;
+  run.backend().launch();
+  run.stage().gotoFrame(81, false);
+  run.backend().present();
+  run.backend().present();  // the renderer's own frame after the launch's first
+  SDL_Renderer* renderer = SDL_GetRenderer(run.backend().window());
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  const auto read = [&] {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    return pixels;
+  };
+  const std::vector<std::uint32_t> frame = read();
+  SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+  SDL_RenderFillRect(renderer, nullptr);
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = SDL_GetWindowID(run.backend().window());
+  run.push(expose);
+  EXPECT_TRUE(read() == frame) << "the exposed window does not show the frame";
 }
 
 }  // namespace

@@ -436,7 +436,11 @@ void SdlBackend::handle(const SDL_Event& event) {
         impl_->renderer->clearCache();
         dirty_ = true;
       }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // The window's pixels may be gone: the next frame is drawn whole.
+        impl_->renderer->invalidate();
+        dirty_ = true;
+      }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
