@@ -99,8 +99,7 @@ SDL_Rect outward(double x0, double y0, double x1, double y1, int margin) {
   return SDL_Rect{left, top, hi(x1) + margin - left, hi(y1) + margin - top};
 }
 
-// What is left of rects once hole is cut out of each, as rectangles: bands
-// above and below the hole the full width, so that rows stay long.
+// What is left of rects once hole is cut out of each, as rectangles.
 void subtract(std::vector<SDL_Rect>& rects, const SDL_Rect& hole) {
   if (isEmpty(hole)) return;
   const std::size_t count = rects.size();
@@ -108,7 +107,7 @@ void subtract(std::vector<SDL_Rect>& rects, const SDL_Rect& hole) {
     const SDL_Rect r = rects[i];
     const SDL_Rect cut = intersection(r, hole);
     if (isEmpty(cut)) continue;
-    SDL_Rect parts[4] = {
+    const SDL_Rect parts[4] = {
         {r.x, r.y, r.w, cut.y - r.y},
         {r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h},
         {r.x, cut.y, cut.x - r.x, cut.h},
@@ -118,6 +117,27 @@ void subtract(std::vector<SDL_Rect>& rects, const SDL_Rect& hole) {
     for (const SDL_Rect& part : parts) {
       if (!isEmpty(part)) rects.push_back(part);
     }
+  }
+  std::erase_if(rects, [](const SDL_Rect& r) { return isEmpty(r); });
+}
+
+// The rows of rects that hole covers from side to side cut out; the rest
+// left whole. SDL's copies and fills stream whole rows into memory far
+// faster than rows cut into pieces, so pixels under a hole that does not
+// span a rectangle are drawn all the same (and covered later).
+void subtractRows(std::vector<SDL_Rect>& rects, const SDL_Rect& hole) {
+  if (isEmpty(hole)) return;
+  const std::size_t count = rects.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const SDL_Rect r = rects[i];
+    if (hole.x > r.x || hole.x + hole.w < r.x + r.w) continue;
+    const SDL_Rect cut = intersection(r, hole);
+    if (isEmpty(cut)) continue;
+    rects[i].w = 0;  // removed below
+    const SDL_Rect above{r.x, r.y, r.w, cut.y - r.y};
+    const SDL_Rect below{r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h};
+    if (!isEmpty(above)) rects.push_back(above);
+    if (!isEmpty(below)) rects.push_back(below);
   }
   std::erase_if(rects, [](const SDL_Rect& r) { return isEmpty(r); });
 }
@@ -176,50 +196,95 @@ SDL_Rect largestOpaqueRect(const std::uint8_t* data, int stride, const SDL_Rect&
   return best;
 }
 
-// Rectangles of one colour within `within`, each at least kMinFillPixels:
-// runs of one colour in a row, at least kMinRun long, carried down while the
-// rows below repeat them exactly. Flat artwork (skies, panels, buttons) is
-// mostly such rectangles.
-constexpr int kMinRun = 32;
+// Bands of whole rows of `within` in one colour, each at least
+// kMinFillPixels: flat artwork (skies, ground) is mostly such bands. Only
+// whole rows: a fill cut short at both ends streams no faster than a copy.
 constexpr long kMinFillPixels = 64 * 64;
 
 template <typename Fill>
-std::vector<Fill> flatRects(const std::uint8_t* data, int stride, const SDL_Rect& within) {
-  struct Run {
-    int x0, x1, y0;
-    std::uint32_t colour;
-  };
+std::vector<Fill> flatBands(const std::uint8_t* data, int stride, const SDL_Rect& within) {
   std::vector<Fill> fills;
-  std::vector<Run> open, row;
-  const auto close = [&](const Run& run, int y1) {
-    const SDL_Rect rect{run.x0, run.y0, run.x1 - run.x0, y1 - run.y0};
-    if (area(rect) >= kMinFillPixels) fills.push_back(Fill{rect, run.colour & 0xffffff});
+  int start = within.y;
+  std::uint32_t colour = 0;
+  bool open = false;
+  const auto close = [&](int end) {
+    const SDL_Rect rect{within.x, start, within.w, end - start};
+    if (open && area(rect) >= kMinFillPixels) fills.push_back(Fill{rect, colour & 0xffffff});
+    open = false;
   };
   for (int y = within.y; y < within.y + within.h; ++y) {
-    row.clear();
     const auto* line =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    for (int x = within.x; x < within.x + within.w;) {
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride) +
+        within.x;
+    const bool flat =
+        std::all_of(line, line + within.w, [&](std::uint32_t p) { return p == line[0]; });
+    if (open && (!flat || line[0] != colour)) close(y);
+    if (flat && !open) {
+      open = true;
+      start = y;
+      colour = line[0];
+    }
+  }
+  close(within.y + within.h);
+  return fills;
+}
+
+// The parts of `area` with ink, in bands of rows: in each band, runs of
+// columns that are wholly transparent (left out), wholly opaque (copied) or
+// neither (blended), short runs counted as blended; a band repeating the
+// runs of the band above extends them.
+template <typename Span>
+std::vector<Span> inkSpans(const std::uint8_t* data, int stride, const SDL_Rect& area) {
+  constexpr int kBand = 8;
+  constexpr int kMinSpan = 8;
+  enum Kind : std::uint8_t { kClear, kOpaque, kMixed };
+  struct Run {
+    int x0, x1;
+    Kind kind;
+    std::size_t span;
+  };
+  std::vector<Span> spans;
+  std::vector<Kind> kinds(static_cast<std::size_t>(area.w));
+  std::vector<Run> above, runs;
+  for (int y0 = area.y; y0 < area.y + area.h; y0 += kBand) {
+    const int y1 = std::min(y0 + kBand, area.y + area.h);
+    for (int x = 0; x < area.w; ++x) {
+      bool any = false, all = true;
+      for (int y = y0; y < y1; ++y) {
+        const std::uint32_t a = pixel(data, stride, area.x + x, y) >> 24;
+        any = any || a != 0;
+        all = all && a == 255;
+      }
+      kinds[x] = !any ? kClear : all ? kOpaque : kMixed;
+    }
+    runs.clear();
+    for (int x = 0; x < area.w;) {
       int end = x + 1;
-      while (end < within.x + within.w && line[end] == line[x]) ++end;
-      if (end - x >= kMinRun) row.push_back(Run{x, end, y, line[x]});
+      while (end < area.w && kinds[end] == kinds[x]) ++end;
+      const Kind kind = end - x < kMinSpan ? kMixed : kinds[x];
+      if (!runs.empty() && runs.back().kind == kind && runs.back().x1 == area.x + x) {
+        runs.back().x1 = area.x + end;
+      } else {
+        runs.push_back(Run{area.x + x, area.x + end, kind, 0});
+      }
       x = end;
     }
-    // Both lists go left to right: a run carries on an open one with the
-    // same ends and colour, else the open one ends here.
-    std::size_t k = 0;
-    for (Run& run : row) {
-      while (k < open.size() && open[k].x0 < run.x0) close(open[k++], y);
-      if (k < open.size() && open[k].x0 == run.x0 && open[k].x1 == run.x1 &&
-          open[k].colour == run.colour) {
-        run.y0 = open[k++].y0;
+    std::erase_if(runs, [](const Run& run) { return run.kind == kClear; });
+    for (Run& run : runs) {
+      const auto same = std::find_if(above.begin(), above.end(), [&](const Run& a) {
+        return a.x0 == run.x0 && a.x1 == run.x1 && a.kind == run.kind;
+      });
+      if (same != above.end()) {
+        run.span = same->span;
+        spans[run.span].rect.h = y1 - spans[run.span].rect.y;
+      } else {
+        run.span = spans.size();
+        spans.push_back(Span{SDL_Rect{run.x0, y0, run.x1 - run.x0, y1 - y0}, run.kind == kOpaque});
       }
     }
-    while (k < open.size()) close(open[k++], y);
-    open.swap(row);
+    above.swap(runs);
   }
-  for (const Run& run : open) close(run, within.y + within.h);
-  return fills;
+  return spans;
 }
 
 }  // namespace
@@ -251,6 +316,7 @@ void SdlStageRenderer::destroy(Entry& entry) {
   if (entry.whole != nullptr) SDL_DestroyTexture(entry.whole);
   for (const Piece& piece : entry.pieces) SDL_DestroyTexture(piece.texture);
   entry.whole = nullptr;
+  entry.wholeSpans.clear();
   entry.pieces.clear();
 }
 
@@ -327,11 +393,20 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
           break;
         }
         SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        entry.pieces.push_back(Piece{texture, part});
+        Piece piece{texture, part, solid, {}};
+        if (!solid) {
+          const SDL_Rect in{ink.x + part.x, ink.y + part.y, part.w, part.h};
+          for (Span span : inkSpans<Span>(data, stride, in)) {
+            span.rect.x -= ink.x;
+            span.rect.y -= ink.y;
+            piece.spans.push_back(span);
+          }
+        }
+        entry.pieces.push_back(std::move(piece));
       }
       if (made) {
         entry.opaque = o;
-        for (Fill fill : flatRects<Fill>(data, stride, opaque)) {
+        for (Fill fill : flatBands<Fill>(data, stride, opaque)) {
           fill.rect.x -= ink.x;
           fill.rect.y -= ink.y;
           entry.fills.push_back(fill);
@@ -353,6 +428,15 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
     entry.whole = makeTexture(SDL_PIXELFORMAT_ARGB8888, at, stride, ink.w, ink.h);
     if (entry.whole != nullptr) {
       SDL_SetTextureBlendMode(entry.whole, SDL_BLENDMODE_BLEND);
+      if (settings_.plainRepaint) {
+        entry.wholeSpans.assign(1, Span{SDL_Rect{0, 0, ink.w, ink.h}, false});
+      } else {
+        for (Span span : inkSpans<Span>(data, stride, ink)) {
+          span.rect.x -= ink.x;
+          span.rect.y -= ink.y;
+          entry.wholeSpans.push_back(span);
+        }
+      }
       entry.bytes += static_cast<std::size_t>(ink.w) * ink.h * 4;
       cachedBytes_ += static_cast<std::size_t>(ink.w) * ink.h * 4;
     }
@@ -561,7 +645,7 @@ void SdlStageRenderer::composeRegion(const SDL_Rect& region) {
   const SDL_Rect stageClip = intersection(region, stageRect_);
   if (!isEmpty(stageClip)) {
     std::vector<SDL_Rect> open{stageClip};
-    for (const Item& item : items_) subtract(open, item.cover);
+    for (const Item& item : items_) subtractRows(open, item.cover);
     if (!open.empty()) {
       SDL_RenderSetClipRect(renderer_, &stageClip);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -582,6 +666,7 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
   SDL_RenderSetClipRect(renderer_, &clip);
   if (item.mode != Item::Mode::Exact) {
     // Not cut by the covers above: cut, SDL would place its pixels differently.
+    SDL_SetTextureBlendMode(entry.whole, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(entry.whole, item.alpha);
     if (item.mode == Item::Mode::Scaled) {
       SDL_RenderCopyF(renderer_, entry.whole, nullptr, &item.dst);
@@ -594,15 +679,18 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
   const int x = static_cast<int>(item.dst.x), y = static_cast<int>(item.dst.y);
   std::vector<SDL_Rect> open;
   std::vector<SDL_Rect> flat;
-  const auto copy = [&](SDL_Texture* texture, const SDL_Rect& part, bool solid) {
+  // Copies area (in the image) of a texture whose pixel (0, 0) is the
+  // image's origin; solid: opaque throughout, with the image's flat areas in it.
+  const auto copy = [&](SDL_Texture* texture, const SDL_Point& origin, const SDL_Rect& area,
+                        SDL_BlendMode mode, bool solid) {
     // Only the part inside the clip and not under a later item's opaque
     // pixels is copied. (SDL's software renderer would also copy a texture
     // that reaches past the output through a temporary one.)
-    const SDL_Rect shown = intersection(SDL_Rect{x + part.x, y + part.y, part.w, part.h}, clip);
+    const SDL_Rect shown = intersection(SDL_Rect{x + area.x, y + area.y, area.w, area.h}, clip);
     if (isEmpty(shown)) return;
     open.assign(1, shown);
     for (std::size_t j = index + 1; j < items_.size() && !open.empty(); ++j) {
-      subtract(open, items_[j].cover);
+      subtractRows(open, items_[j].cover);
     }
     // Areas of one colour are filled: that writes the pixels without reading any.
     for (std::size_t f = 0; solid && f < entry.fills.size() && !open.empty(); ++f) {
@@ -620,19 +708,34 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
       SDL_RenderFillRects(renderer_, flat.data(), static_cast<int>(flat.size()));
       subtract(open, at);
     }
+    if (open.empty()) return;
+    // Each copy takes the blend mode it is queued with.
+    SDL_SetTextureBlendMode(texture, mode);
     for (const SDL_Rect& r : open) {
-      const SDL_Rect src{r.x - x - part.x, r.y - y - part.y, r.w, r.h};
+      const SDL_Rect src{r.x - x - origin.x, r.y - y - origin.y, r.w, r.h};
       SDL_RenderCopy(renderer_, texture, &src, &r);
     }
   };
+  // Opaque pixels come out the same copied as blended at full alpha.
+  const auto mode = [&](const Span& span) {
+    return span.opaque && item.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  };
   if (item.alpha == 255 && !entry.pieces.empty()) {
-    // The first piece is the opaque inside.
     for (const Piece& piece : entry.pieces) {
-      copy(piece.texture, piece.rect, &piece == &entry.pieces.front());
+      const SDL_Point origin{piece.rect.x, piece.rect.y};
+      if (piece.solid) {
+        copy(piece.texture, origin, piece.rect, SDL_BLENDMODE_NONE, true);
+      } else {
+        for (const Span& span : piece.spans) {
+          copy(piece.texture, origin, span.rect, mode(span), false);
+        }
+      }
     }
   } else {
     SDL_SetTextureAlphaMod(entry.whole, item.alpha);
-    copy(entry.whole, SDL_Rect{0, 0, entry.width, entry.height}, false);
+    for (const Span& span : entry.wholeSpans) {
+      copy(entry.whole, SDL_Point{0, 0}, span.rect, mode(span), false);
+    }
   }
 }
 

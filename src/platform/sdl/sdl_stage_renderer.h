@@ -71,10 +71,18 @@ class SdlStageRenderer {
   const std::vector<SDL_Rect>& lastRepaint() const { return repainted_; }
 
  private:
-  // A part of an image kept as a texture of its own, at rect in the image.
+  // A rectangle of an image with ink, copied if all of it is opaque, else blended.
+  struct Span {
+    SDL_Rect rect{0, 0, 0, 0};
+    bool opaque = false;
+  };
+  // A part of an image kept as a texture of its own, at rect in the image;
+  // solid if opaque throughout, else drawn where its spans say.
   struct Piece {
     SDL_Texture* texture = nullptr;
     SDL_Rect rect{0, 0, 0, 0};
+    bool solid = false;
+    std::vector<Span> spans;  // in the image's coordinates
   };
   // A rectangle of the image in one opaque colour, filled rather than copied.
   struct Fill {
@@ -89,8 +97,9 @@ class SdlStageRenderer {
     // The image whole, with straight alpha; may be made only when first
     // needed if there are pieces.
     SDL_Texture* whole = nullptr;
+    std::vector<Span> wholeSpans;  // where the image has ink
     // For drawing 1:1 at full alpha: the opaque inside in the output's
-    // pixel format, copied, and the strips around it, blended. Empty when
+    // pixel format, copied, first, then the strips around it. Empty when
     // the image has no opaque inside worth it.
     std::vector<Piece> pieces;
     // A rectangle of the image whose pixels are all opaque; empty if none
