@@ -272,6 +272,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownAlign",
                 R"([{"op":"add","path":"/placements/0/style","value":{"align":"justify"}}])",
                 "/placements/0/style/align: unknown alignment \"justify\" (left, center or right)"},
+        // With faults in several parts, the one read first is named.
+        BadCase{"PictureFaultBeforePlacementFault",
+                R"([{"op":"replace","path":"/placements/0/kind","value":"bar"},
+                    {"op":"add","path":"/pictures/p/0/fill","value":"red"}])",
+                "/pictures/p/0/fill: bad colour \"red\" (expected #rrggbb or #rrggbbaa)"},
+        BadCase{"PictureFaultBeforeClassFault",
+                R"([{"op":"remove","path":"/classes/0/bounds"},
+                    {"op":"replace","path":"/pictures/q/0/use","value":"zz"}])",
+                "/pictures/q/0/use: unknown picture \"zz\""},
+        BadCase{"ClassFaultBeforePlacementFault",
+                R"([{"op":"remove","path":"/classes/0/bounds"},
+                    {"op":"replace","path":"/placements/0/frames","value":[5,2]}])",
+                "/classes/0: missing required key \"bounds\""},
         BadCase{"SlashInAPictureId",
                 R"([{"op":"add","path":"/pictures/a~1b","value":[{"circle":[0,0]}]}])",
                 "/pictures/a~1b/0/circle: expected 3 numbers, got 2"}),
@@ -350,6 +363,40 @@ TEST(BadMovie, HostileNestingAndBlowUpAreBounded) {
       EXPECT_TRUE(what.size() >= end.size() &&
                   what.compare(what.size() - end.size(), end.size(), end) == 0)
           << c.name << ": " << what;
+    }
+  }
+}
+
+// A movie of many placements, with two faults among them: the one named is
+// the first in the movie's order, whichever kind each is.
+TEST(BadMovie, FirstOfManyPlacementFaultsIsNamed) {
+  auto movieWith = [](int clashAt, int badKindAt) {
+    nlohmann::json movie = nlohmann::json::parse(kBase);
+    movie["placements"] = nlohmann::json::array();
+    for (int i = 0; i < 400; ++i) {
+      movie["placements"].push_back(
+          {{"name", "o" + std::to_string(i)}, {"kind", "clip"}, {"frames", {2, 5}}});
+    }
+    movie["placements"][clashAt]["name"] = "o0";
+    movie["placements"][badKindAt]["kind"] = "bar";
+    return movie.dump();
+  };
+  struct Case {
+    int clashAt, badKindAt;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{150, 390,
+                "/placements/150/frames: runs of \"o0\" overlap: frames 2-5 and "
+                "frames 2-5 at /placements/0"},
+           Case{390, 150, "/placements/150/kind: unknown kind \"bar\" (button, text or clip)"},
+           Case{210, 200, "/placements/200/kind: unknown kind \"bar\" (button, text or clip)"},
+       }) {
+    try {
+      parseMovie(movieWith(c.clashAt, c.badKindAt), "bad.json", stageData(""));
+      ADD_FAILURE() << "accepted";
+    } catch (const MovieError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("bad.json: ") + c.message);
     }
   }
 }
