@@ -29,14 +29,21 @@ void BM_LoveBlankWindowColdStartToFirstFrame(benchmark::State& state) {
   coldStart(state, loveCommand());
 }
 
+// One launch per repetition: a launch now and then meets a busy machine, so
+// the median of 15 says more than their mean (both are reported, with the
+// spread).
 BENCHMARK(BM_KuisColdStartToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoveBlankWindowColdStartToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
