@@ -31,9 +31,22 @@ namespace {
 //   slab (300, 700), 240 x 120 brown, reaching past the stage's right and
 //     bottom edges;
 //   score, a text field at (340, 60) showing "12";
-//   ball, centred on (240, 600), 60 across.
+//   pulse, centred on (110, 560), 320 x 120 of thin stripes (where resampling
+//     shows), scaled 0.3 to 0.5234375 over frames 1-5, upright (its texture,
+//     made at a scale of 34/64, is then resampled to 167 pixels from 170);
+//   ball, centred on (240, 600), 60 across;
+//   frames 9 and 10 only: a blue and a green square, 80 across, overlapping
+//     at (400, 300) and (420, 320), blue above on frame 9, green on frame 10.
 nlohmann::json rendererMovie() {
   using nlohmann::json;
+  json stripes = json::array();
+  for (int i = 0; i < 40; ++i) {
+    stripes.push_back(
+        {{"fill", i % 2 ? "#f0e040" : "#4030a0"}, {"rect", {-80 + 4 * i, -30, 4, 60}}});
+  }
+  for (int i = 0; i < 15; ++i) {
+    stripes.push_back({{"fill", "#e0406080"}, {"rect", {-80, -30 + 4 * i, 160, 2}}});
+  }
   const json pictures = {
       {"sky", json::array({
                   {{"fill", "#bfe6fb"}, {"rect", {0, 0, 480, 800}}},
@@ -60,6 +73,9 @@ nlohmann::json rendererMovie() {
                    {{"fill", "#805020"}, {"rect", {0, 0, 240, 120}}},
                    {{"fill", "#a07040"}, {"rect", {10, 10, 220, 20}}},
                })},
+      {"stripes", stripes},
+      {"blue", json::array({{{"fill", "#2040c0"}, {"rect", {-40, -40, 80, 80}}}})},
+      {"green", json::array({{{"fill", "#20c040"}, {"rect", {-40, -40, 80, 80}}}})},
       {"ball", json::array({
                    {{"fill", "#ff8800"}, {"circle", {0, 0, 30}}},
                    {{"line", {-30, 0, 30, 0}}, {"stroke", "#ffffff"}, {"width", 3}},
@@ -93,7 +109,19 @@ nlohmann::json rendererMovie() {
                         {"bounds", {0, 0, 120, 50}},
                         {"text", "12"},
                         {"style", {{"size", 30}, {"bold", true}, {"color", "#203040"}}}});
+  json pulse = clip("pulse", "stripes", 15, 110, 560, {-160, -60, 320, 120});
+  pulse["tweens"] = {
+      {{"frames", {1, 5}}, {"from", {{"scale", 0.3}}}, {"to", {{"scale", 0.5234375}}}}};
+  placements.push_back(pulse);
   placements.push_back(clip("ball", "ball", 20, 240, 600, {-30, -30, 60, 60}));
+  // The same two squares in the same places, their order swapped.
+  for (const int frame : {9, 10}) {
+    json blue = clip(nullptr, "blue", frame == 9 ? 31 : 30, 400, 300, {-40, -40, 80, 80});
+    json green = clip(nullptr, "green", frame == 9 ? 30 : 31, 420, 320, {-40, -40, 80, 80});
+    blue["frames"] = green["frames"] = {frame, frame};
+    placements.push_back(blue);
+    placements.push_back(green);
+  }
   return {{"format", "kuis-movie"},
           {"version", 1},
           {"stage",
@@ -248,7 +276,10 @@ const Sequence kSequences[] = {
      480,
      800,
      {frame(3), move("spinner", 300, 200), move("spinner", 470, 520), move("spinner", 240, 790),
-      ball(250, 780), ball(250, 600), frame(5)}},
+      ball(250, 780), ball(250, 600), frame(5),
+      // Over the scaled pulse, which is then drawn again whole.
+      move("ball", 150, 590, 0.1), move("ball", 100, 590, 0.1), move("ball", 95.5, 575.25, 0.1)}},
+    {"OrderSwappedAlone", 480, 800, {frame(9), frame(10), frame(9)}},
     {"ObjectsMovedPartlyOffStage",
      480,
      800,
@@ -270,9 +301,9 @@ const Sequence kSequences[] = {
              stage.object("card").setVisible(true);
            }}}},
     {"WideLetterbox", 1001, 601, {frame(6), ball(100, 100), ball(101.5, 99.25), ball(470, 300)}},
-    {"AdLayerOverTheStage",
-     480,
-     800,
+    {"AdLayerOverStageAndBars",
+     437,
+     911,
      {frame(6),
       Step{"banner placed",
            [](StagePlayer&, AdLayerState& ads) {
@@ -287,7 +318,8 @@ const Sequence kSequences[] = {
            }},
       move("ball", 120, 300),
       Step{"interstitial closed",
-           [](StagePlayer&, AdLayerState& ads) { ads.interstitial = false; }}}},
+           [](StagePlayer&, AdLayerState& ads) { ads.interstitial = false; }},
+      Step{"banner gone", [](StagePlayer&, AdLayerState& ads) { ads.banner = false; }}}},
     {"TexturesEvictedEveryFrame",
      480,
      800,
