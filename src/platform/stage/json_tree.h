@@ -2,8 +2,10 @@
 //
 // It holds the same values that nlohmann::json::parse would give (objects
 // with their members sorted by key, the last of a repeated key winning), but
-// in three allocations instead of one or more per value, so that a reader that
-// walks it once and drops it pays little for the tree itself.
+// in three arrays per piece parsed instead of one or more allocations per
+// value, so that a reader that walks it once and drops it pays little for the
+// tree itself. A tree moves but does not copy; its values stay good while it
+// lives where it was when they were taken.
 #pragma once
 
 #include <cstddef>
@@ -70,6 +72,12 @@ struct JsonParseOptions {
 
 class JsonTree {
  public:
+  JsonTree() = default;
+  JsonTree(JsonTree&&) = default;
+  JsonTree& operator=(JsonTree&&) = default;
+  JsonTree(const JsonTree&) = delete;
+  JsonTree& operator=(const JsonTree&) = delete;
+
   // Parses text strictly (one value, nothing after it but white space). A
   // fault throws what nlohmann::json::parse throws for it: json::parse_error
   // for bad syntax, json::out_of_range for a number too large for a double.
