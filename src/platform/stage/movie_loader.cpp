@@ -539,7 +539,6 @@ void MovieReader::readShape(JsonValue j, const Where& path, const Transform& par
     if (out.size() + used.size() > kMaxShapes) {
       fail(at, "picture has more than " + std::to_string(kMaxShapes) + " shapes once flattened");
     }
-    out.reserve(out.size() + used.size());
     for (const Shape& s : used) {
       out.push_back(s);
       out.back().transform = compose(transform, s.transform);
