@@ -60,6 +60,9 @@ class WholeFrame : public ::testing::TestWithParam<WholeFrameCase> {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Software windows only: a GL driver loaded for them would leak when
+    // unloaded at the end.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_Quit(); }
