@@ -370,7 +370,7 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
     entry.width = ink.w;
     entry.height = ink.h;
     const SDL_Rect opaque =
-        settings_.plainRepaint ? SDL_Rect{0, 0, 0, 0} : largestOpaqueRect(data, stride, ink);
+        cutTextures_ ? largestOpaqueRect(data, stride, ink) : SDL_Rect{0, 0, 0, 0};
     if (area(opaque) >= kMinSolidPixels) {
       const SDL_Rect o{opaque.x - ink.x, opaque.y - ink.y, opaque.w, opaque.h};
       const int w = ink.w, h = ink.h;
@@ -428,7 +428,7 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
     entry.whole = makeTexture(SDL_PIXELFORMAT_ARGB8888, at, stride, ink.w, ink.h);
     if (entry.whole != nullptr) {
       SDL_SetTextureBlendMode(entry.whole, SDL_BLENDMODE_BLEND);
-      if (settings_.plainRepaint) {
+      if (!cutTextures_) {
         entry.wholeSpans.assign(1, Span{SDL_Rect{0, 0, ink.w, ink.h}, false});
       } else {
         for (Span span : inkSpans<Span>(data, stride, ink)) {
@@ -679,20 +679,21 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
   const int x = static_cast<int>(item.dst.x), y = static_cast<int>(item.dst.y);
   std::vector<SDL_Rect> open;
   std::vector<SDL_Rect> flat;
-  // Copies area (in the image) of a texture whose pixel (0, 0) is the
-  // image's origin; solid: opaque throughout, with the image's flat areas in it.
+  // Copies area (in the image's pixels) of a texture whose pixel (0, 0)
+  // lies at origin in the image; solid: opaque throughout, and holding the
+  // image's flat bands.
   const auto copy = [&](SDL_Texture* texture, const SDL_Point& origin, const SDL_Rect& area,
                         SDL_BlendMode mode, bool solid) {
-    // Only the part inside the clip and not under a later item's opaque
-    // pixels is copied. (SDL's software renderer would also copy a texture
-    // that reaches past the output through a temporary one.)
+    // Only the part inside the clip and outside the rows that a later item's
+    // opaque pixels cover from side to side is copied. (SDL's software renderer would also copy a
+    // texture that reaches past the output through a temporary one.)
     const SDL_Rect shown = intersection(SDL_Rect{x + area.x, y + area.y, area.w, area.h}, clip);
     if (isEmpty(shown)) return;
     open.assign(1, shown);
     for (std::size_t j = index + 1; j < items_.size() && !open.empty(); ++j) {
       subtractRows(open, items_[j].cover);
     }
-    // Areas of one colour are filled: that writes the pixels without reading any.
+    // Rows of one colour are filled: that writes the pixels without reading any.
     for (std::size_t f = 0; solid && f < entry.fills.size() && !open.empty(); ++f) {
       const Fill& fill = entry.fills[f];
       const SDL_Rect at{x + fill.rect.x, y + fill.rect.y, fill.rect.w, fill.rect.h};

@@ -5,11 +5,13 @@
 //
 // Implements: the letterbox, pictures, text fields, per-object position,
 // scale, rotation and alpha, and the stand-in ad network's banner and
-// interstitial over the stage. Composes each pixel as few times as it can:
-// pixels that an opaque object above will cover are not drawn, the opaque
-// inside of a texture is copied in the output's own pixel format rather than
-// blended (or filled, where it is one colour), and where the output keeps its pixels between frames
-// (SDL's software renderer) only what changed since the last frame is drawn again. Depends on SDL2
+// interstitial over the stage. On SDL's software renderer it composes each
+// pixel as few times as it can: rows that an opaque object above will cover
+// are not drawn, the opaque inside of a texture is copied in the output's
+// own pixel format rather than blended (or filled, in rows of one colour),
+// clear parts are skipped, and, as the output keeps its pixels between
+// frames, only what changed since the last frame is drawn again. On a GPU
+// each texture is one draw and every frame is drawn whole. Depends on SDL2
 // and cairo.
 #pragma once
 
@@ -146,6 +148,7 @@ class SdlStageRenderer {
   SdlRenderSettings settings_;
   CairoImages images_;
   bool keepsPixels_ = false;  // the output holds its pixels from one draw to the next
+  bool cutTextures_ = false;  // opaque insides, flat bands and spans drawn apart
   Uint32 solidFormat_ = SDL_PIXELFORMAT_ARGB8888;  // for opaque insides
 
   // The frame being drawn and the one drawn before.
