@@ -1,6 +1,5 @@
 // The flat JSON tree: the values nlohmann's own parse gives, and the very
-// fault it throws, whether the text is parsed whole or cut into pieces that
-// threads parse at once.
+// fault it throws.
 #include "platform/stage/json_tree.h"
 
 #include <gtest/gtest.h>
@@ -66,20 +65,11 @@ std::string expected(const std::string& text) {
   return outcome([&] { return json::parse(text); });
 }
 
-std::string cutInto(const std::string& text, unsigned threads, std::size_t pieceBytes) {
+std::string parsed(const std::string& text) {
   return outcome([&] {
-    const JsonTree tree = JsonTree::parse(text, JsonParseOptions{threads, pieceBytes});
+    const JsonTree tree = JsonTree::parse(text);
     return toJson(tree.root());
   });
-}
-
-// Cut into pieces of a few bytes, so that every member and element is a cut.
-void expectSameEverywhere(const std::string& text) {
-  const std::string want = expected(text);
-  EXPECT_EQ(cutInto(text, 1, 1), want) << text;
-  for (std::size_t piece : {1, 8, 40}) {
-    EXPECT_EQ(cutInto(text, 3, piece), want) << text << " in pieces of " << piece;
-  }
 }
 
 TEST(JsonTree, GivesNlohmannsValues) {
@@ -88,34 +78,23 @@ TEST(JsonTree, GivesNlohmannsValues) {
                "a": {"y": "s,t]", "x": [[], {}, [{"q": null}], true, false]},
                "c": "\"quoted\", [bracketed] {braced} \\", "d": [",", "]", "\\\\", "\""],
                "e": {"\u00e9": "\ud83d\ude00", "k\"ey": 1, "": 2}, "f": 0})",
-           // A repeated key keeps its last value, here and inside a cut object.
+           // A repeated key keeps its last value, at the top and nested.
            R"({"a": 1, "o": {"k": 1, "j": [1, 2], "k": 2, "k": {"z": 3}}, "a": [1, 2]})",
-           // Plain keys are cut at; a key with an escape is not, nor is anything
-           // but an object.
-           R"({"p\u0061th": [1, 2, 3], "q": [4, 5, 6]})",
+           // An escaped key is stored unescaped, and sorted as such.
+           R"({"p\u0061th": [1, 2, 3], "q": [4, 5, 6], "pa": 0})",
            R"([{"a": 1}, {"b": 2}, {"c": [3, 4]}])",
            " \t\r\n{ \"a\" \n:\n [ 1 ,\n 2 ] , \"b\" : { \"c\" : 3 , \"d\" : 4 } } \n",
            R"({})",
            R"({"only": "one"})",
            R"("just a string")",
        }) {
-    expectSameEverywhere(text);
+    EXPECT_EQ(parsed(text), expected(text)) << text;
   }
-}
-
-TEST(JsonTree, CutsAnObjectWithPlainKeysOnly) {
-  auto pieces = [](const char* text) {
-    return JsonTree::parse(text, JsonParseOptions{2, 1}).pieceCount();
-  };
-  // A piece for each member, and more for the runs of the longer list.
-  EXPECT_GT(pieces(R"({"a": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], "b": 0})"), 2u);
-  EXPECT_EQ(pieces(R"({"p\u0061th": [1, 2, 3], "q": [4, 5, 6]})"), 0u);
-  EXPECT_EQ(pieces(R"([{"a": [1, 2, 3]}, {"b": 2}])"), 0u);
 }
 
 TEST(JsonTree, ThrowsNlohmannsFaults) {
   for (const char* text : {
-           // Separators that a cut would otherwise paper over.
+           // Separators missing, doubled or left over.
            R"({"a": [,1], "b": 2})",
            R"({"a": [1,], "b": 2})",
            R"({"a": [1,,2], "b": 2})",
@@ -145,13 +124,13 @@ TEST(JsonTree, ThrowsNlohmannsFaults) {
            "{",
        }) {
     ASSERT_NE(expected(text).rfind("value", 0), 0u) << text;
-    expectSameEverywhere(text);
+    EXPECT_EQ(parsed(text), expected(text)) << text;
   }
 }
 
-// Every byte of a small movie-like text broken in turn: a cut parse agrees
-// with a whole one on each, be it a value or a fault.
-TEST(JsonTree, AgreesWithAWholeParseOnBrokenTexts) {
+// Every byte of a small movie-like text broken in turn: the tree agrees with
+// nlohmann's parse on each, be it a value or a fault.
+TEST(JsonTree, AgreesWithNlohmannOnBrokenTexts) {
   const std::string good =
       R"({"format": "m", "list": [{"n": "a,b", "f": [1, 2]}, {"n": "c\"]", "f": [3, 4]},)"
       R"( {"n": "\\", "f": []}], "map": {"x": [{"r": [0, 0, 1, 1]}], "y": [{"u": "x"}],)"
@@ -160,20 +139,17 @@ TEST(JsonTree, AgreesWithAWholeParseOnBrokenTexts) {
   for (std::size_t at = 0; at < good.size(); ++at) {
     for (const char* change : {",", "]", "}", "\"", "\\", "[", ":", " ", ""}) {
       const std::string text = good.substr(0, at) + change + good.substr(at + 1);
-      ASSERT_EQ(cutInto(text, 2, 1), expected(text)) << text;
+      ASSERT_EQ(parsed(text), expected(text)) << text;
     }
   }
 }
 
-TEST(JsonTree, TheGamesMovieCutMatchesItWhole) {
+TEST(JsonTree, GivesNlohmannsValuesForTheGamesMovie) {
   std::ifstream in(KUIS_DEFAULT_MOVIE, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   ASSERT_FALSE(text.str().empty());
-  EXPECT_EQ(cutInto(text.str(), 4, 16 * 1024), expected(text.str()));
-  // Cut indeed: at each member and inside the large lists.
-  const JsonTree tree = JsonTree::parse(text.str(), JsonParseOptions{4, 16 * 1024});
-  EXPECT_GT(tree.pieceCount(), tree.root().size());
+  EXPECT_EQ(parsed(text.str()), expected(text.str()));
 }
 
 }  // namespace

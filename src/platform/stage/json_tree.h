@@ -2,10 +2,10 @@
 //
 // It holds the same values that nlohmann::json::parse would give (objects
 // with their members sorted by key, the last of a repeated key winning), but
-// in three arrays per piece parsed instead of one or more allocations per
-// value, so that a reader that walks it once and drops it pays little for the
-// tree itself. A tree moves but does not copy; its values stay good while it
-// lives where it was when they were taken.
+// in three arrays instead of one or more allocations per value, so that a
+// reader that walks it once and drops it pays little for the tree itself. A
+// tree moves but does not copy; its values stay good while it lives where it
+// was when they were taken.
 #pragma once
 
 #include <cstddef>
@@ -56,18 +56,10 @@ class JsonValue {
  private:
   std::optional<JsonValue> findSorted(std::string_view key) const;
   friend class JsonTree;
-  JsonValue(const JsonTree* tree, std::size_t node);  // follows a link
+  JsonValue(const JsonTree* tree, std::size_t node) : tree_(tree), node_(node) {}
 
   const JsonTree* tree_;
   std::size_t node_;
-};
-
-// How JsonTree::parse may share the work between threads.
-struct JsonParseOptions {
-  unsigned threads = 1;  // 1 parses on the calling thread alone
-  // A text is cut into pieces of about this size or more, one per thread
-  // and then some; a smaller text is parsed whole.
-  std::size_t minPieceBytes = 16 * 1024;
 };
 
 class JsonTree {
@@ -81,29 +73,16 @@ class JsonTree {
   // Parses text strictly (one value, nothing after it but white space). A
   // fault throws what nlohmann::json::parse throws for it: json::parse_error
   // for bad syntax, json::out_of_range for a number too large for a double.
-  //
-  // With more than one thread, a large object is cut at the commas of its
-  // members and of their arrays and objects, and the pieces are parsed at
-  // once and joined. The result is the same; a text that fails anywhere is
-  // parsed again whole on the calling thread, so the fault thrown is too.
-  static JsonTree parse(std::string_view text, const JsonParseOptions& options = {});
+  static JsonTree parse(std::string_view text);
 
   JsonValue root() const { return JsonValue(this, 0); }
-  // How many pieces were parsed apart; 0 for a text parsed whole.
-  std::size_t pieceCount() const { return parts_.size(); }
 
  private:
   friend class JsonValue;
   friend class JsonTreeBuilder;
-  friend class JsonTreeJoiner;
-
-  static JsonTree parseWhole(std::string_view text);
 
   struct Node {
     JsonValue::Type type = JsonValue::Type::Null;
-    // A stand-in for node `count` of parts_[first], where a joined tree
-    // holds a piece parsed apart.
-    bool link = false;
     // Strings: offset and length in chars_. Arrays and objects: the first
     // member in members_ and the count.
     std::size_t first = 0, count = 0;
@@ -120,29 +99,14 @@ class JsonTree {
     std::size_t node = 0;
   };
 
-  // Sorts an object's members by key and keeps the last of each repeated key,
-  // as nlohmann's object does; returns the new end.
-  static std::vector<Member>::iterator sortMembers(const std::string& chars,
-                                                   std::vector<Member>::iterator first,
-                                                   std::vector<Member>::iterator last);
-
   std::string_view chars(std::size_t offset, std::size_t length) const {
     return std::string_view(chars_.data() + offset, length);
   }
 
   std::vector<Node> nodes_;
   std::vector<Member> members_;
-  std::string chars_;            // every string and key, back to back
-  std::vector<JsonTree> parts_;  // the pieces that links lead to
+  std::string chars_;  // every string and key, back to back
 };
-
-inline JsonValue::JsonValue(const JsonTree* tree, std::size_t node) : tree_(tree), node_(node) {
-  const JsonTree::Node& n = tree->nodes_[node];
-  if (n.link) {
-    tree_ = &tree->parts_[n.first];
-    node_ = n.count;
-  }
-}
 
 inline JsonValue::Type JsonValue::type() const {
   return tree_->nodes_[node_].type;

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -832,9 +831,7 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
                                         const std::filesystem::path& baseDir) {
   JsonTree tree;
   try {
-    // The game loads its movie while the window opens; a few threads share the parse.
-    tree = JsonTree::parse(
-        text, JsonParseOptions{std::clamp(std::thread::hardware_concurrency(), 1u, 4u)});
+    tree = JsonTree::parse(text);
   } catch (const json::parse_error& e) {
     // nlohmann counts bytes from 1 and points at the last byte it read.
     const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
