@@ -1,10 +1,12 @@
 // Drawing one question frame of the game's movie at 1080 x 1920 pixels:
-// with every texture cached (an ordinary redraw), at the arrival on a new
+// drawn whole with every texture cached (as after an expose, or on a GPU
+// every frame), a frame of play where only the dragged ball moved (SDL's
+// software renderer draws only around it again), at the arrival on a new
 // question (its own pictures rasterised, the shared ones cached), from an
 // empty cache, and straight from the vectors with cairo as kuis-shot draws.
-// Target: under 4 ms for a frame. The window is on $DISPLAY if set, else
-// SDL's offscreen driver; frames are drawn into it as the game draws them,
-// in its pixel format. The renderer's name is in each label.
+// Target: under 4 ms for a whole frame. The window is on $DISPLAY if set,
+// else SDL's offscreen driver; frames are drawn into it as the game draws
+// them, in its pixel format. The renderer's name is in each label.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
