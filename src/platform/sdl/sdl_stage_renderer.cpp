@@ -306,6 +306,9 @@ SdlStageRenderer::SdlStageRenderer(SDL_Renderer* renderer, DebugLog& log,
   SDL_RendererInfo info;
   keepsPixels_ =
       SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // Cut into pieces and spans, a texture takes tens of draws instead of
+  // one: on the CPU that saves pixels, on a GPU it only costs draw calls.
+  cutTextures_ = keepsPixels_ && !settings_.plainRepaint;
 }
 
 SdlStageRenderer::~SdlStageRenderer() {
