@@ -317,7 +317,10 @@ SdlStageRenderer::~SdlStageRenderer() {
 
 void SdlStageRenderer::destroy(Entry& entry) {
   if (entry.whole != nullptr) SDL_DestroyTexture(entry.whole);
-  for (const Piece& piece : entry.pieces) SDL_DestroyTexture(piece.texture);
+  for (const Piece& piece : entry.pieces) {
+    SDL_DestroyTexture(piece.texture);
+    if (piece.opaqueTexture != nullptr) SDL_DestroyTexture(piece.opaqueTexture);
+  }
   entry.whole = nullptr;
   entry.wholeSpans.clear();
   entry.pieces.clear();
@@ -383,6 +386,7 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
                                  {0, o.y, o.x, o.h},
                                  {o.x + o.w, o.y, w - o.x - o.w, o.h}};
       bool made = true;
+      std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
       for (const SDL_Rect& part : parts) {
         if (isEmpty(part)) continue;
         const bool solid = &part == &parts[0];
@@ -404,6 +408,16 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
             span.rect.y -= ink.y;
             piece.spans.push_back(span);
           }
+          // Opaque spans copy straight in the output's format, not converted.
+          const bool anyOpaque = std::any_of(piece.spans.begin(), piece.spans.end(),
+                                             [](const Span& span) { return span.opaque; });
+          if (anyOpaque) {
+            piece.opaqueTexture = makeTexture(solidFormat_, at, stride, part.w, part.h);
+            if (piece.opaqueTexture != nullptr) {
+              SDL_SetTextureBlendMode(piece.opaqueTexture, SDL_BLENDMODE_NONE);
+              bytes += static_cast<std::size_t>(part.w) * part.h * 4;
+            }
+          }
         }
         entry.pieces.push_back(std::move(piece));
       }
@@ -414,8 +428,8 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
           fill.rect.y -= ink.y;
           entry.fills.push_back(fill);
         }
-        entry.bytes += static_cast<std::size_t>(w) * h * 4;
-        cachedBytes_ += static_cast<std::size_t>(w) * h * 4;
+        entry.bytes += bytes;
+        cachedBytes_ += bytes;
       } else {
         destroy(entry);
       }
@@ -731,7 +745,11 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
         copy(piece.texture, origin, piece.rect, SDL_BLENDMODE_NONE, true);
       } else {
         for (const Span& span : piece.spans) {
-          copy(piece.texture, origin, span.rect, mode(span), false);
+          if (span.opaque && piece.opaqueTexture != nullptr) {
+            copy(piece.opaqueTexture, origin, span.rect, SDL_BLENDMODE_NONE, false);
+          } else {
+            copy(piece.texture, origin, span.rect, mode(span), false);
+          }
         }
       }
     }

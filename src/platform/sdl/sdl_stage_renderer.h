@@ -85,6 +85,8 @@ class SdlStageRenderer {
     SDL_Rect rect{0, 0, 0, 0};
     bool solid = false;
     std::vector<Span> spans;  // in the image's coordinates
+    // The same pixels in the output's format, for the opaque spans; may be null.
+    SDL_Texture* opaqueTexture = nullptr;
   };
   // A rectangle of the image in one opaque colour, filled rather than copied.
   struct Fill {
