@@ -165,6 +165,17 @@ SDL_Rect largestOpaqueRect(const std::uint8_t* data, int stride, const SDL_Rect&
   struct Bar {
     int start, height;
   };
+  // Backgrounds are opaque throughout: no need to look further.
+  bool allOpaque = true;
+  for (int y = within.y; y < within.y + within.h && allOpaque; ++y) {
+    for (int x = within.x; x < within.x + within.w; ++x) {
+      if ((pixel(data, stride, x, y) >> 24) != 255) {
+        allOpaque = false;
+        break;
+      }
+    }
+  }
+  if (allOpaque) return within;
   std::vector<int> heights(static_cast<std::size_t>(within.w), 0);
   std::vector<Bar> stack;
   stack.reserve(heights.size() + 1);
