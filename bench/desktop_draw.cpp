@@ -27,6 +27,11 @@ using namespace kuis;
 struct Scene {
   Scene(int width, int height) : kWidth(width), kHeight(height) {
     if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // As the game does for the software renderer: no GL driver behind the
+    // window's own surface.
+    const char* driver = std::getenv("SDL_RENDER_DRIVER");
+    const bool software = driver != nullptr && std::string(driver) == "software";
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
     SDL_Init(SDL_INIT_VIDEO);
     window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
     sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);

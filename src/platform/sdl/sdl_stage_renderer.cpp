@@ -790,7 +790,10 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
   if (target != nullptr) {
     SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
   } else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
-    format = SDL_GetWindowPixelFormat(window);
+    // SDL's software renderer draws into the window's surface, whose format
+    // may differ from the display's; a GPU renderer has no such surface.
+    SDL_Surface* surface = keepsPixels_ ? SDL_GetWindowSurface(window) : nullptr;
+    format = surface != nullptr ? surface->format->format : SDL_GetWindowPixelFormat(window);
   }
   const Uint32 solid =
       format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
