@@ -386,9 +386,15 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
     entry.top = raster.top + ink.y;
     entry.width = ink.w;
     entry.height = ink.h;
-    const SDL_Rect opaque =
-        cutTextures_ ? largestOpaqueRect(data, stride, ink) : SDL_Rect{0, 0, 0, 0};
-    if (area(opaque) >= kMinSolidPixels) {
+    // Uncut, only a picture as large as the stage is worth the search: a
+    // background that hides the stage's own fill and is copied, not blended.
+    const bool stageSized = ink.w >= stageRect_.w && ink.h >= stageRect_.h;
+    const SDL_Rect opaque = cutTextures_ || (stageSized && !settings_.plainRepaint)
+                                ? largestOpaqueRect(data, stride, ink)
+                                : SDL_Rect{0, 0, 0, 0};
+    if (!cutTextures_ && area(opaque) >= kMinSolidPixels) {
+      entry.opaque = SDL_Rect{opaque.x - ink.x, opaque.y - ink.y, opaque.w, opaque.h};
+    } else if (area(opaque) >= kMinSolidPixels) {
       const SDL_Rect o{opaque.x - ink.x, opaque.y - ink.y, opaque.w, opaque.h};
       const int w = ink.w, h = ink.h;
       const SDL_Rect parts[5] = {o,
@@ -457,7 +463,8 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
     if (entry.whole != nullptr) {
       SDL_SetTextureBlendMode(entry.whole, SDL_BLENDMODE_BLEND);
       if (!cutTextures_) {
-        entry.wholeSpans.assign(1, Span{SDL_Rect{0, 0, ink.w, ink.h}, false});
+        const SDL_Rect all{0, 0, ink.w, ink.h};
+        entry.wholeSpans.assign(1, Span{all, sameRect(entry.opaque, all)});
       } else {
         for (Span span : inkSpans<Span>(data, stride, ink)) {
           span.rect.x -= ink.x;
