@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_stage_renderer.h"
 #include "platform/stage/movie_loader.h"
 #include "sdl_fixture.h"
+#include "software_window.h"
 #include "support/contract_movie.h"
 #include "support/temp_dir.h"
 
@@ -140,28 +141,7 @@ std::shared_ptr<const Movie> testMovie() {
   return movie;
 }
 
-// A hidden window with SDL's software renderer on the offscreen driver.
-struct Window {
-  Window(int w, int h) {
-    window = SDL_CreateWindow("renderer test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    if (window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  ~Window() {
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-  }
-  std::vector<std::uint32_t> pixels() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4),
-              0)
-        << SDL_GetError();
-    return out;
-  }
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-};
+using Window = SoftwareWindow;
 
 // The same stage drawn into two windows of one size: by the renderer as the
 // game runs it, and by a plain repaint.

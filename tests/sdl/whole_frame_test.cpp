@@ -14,31 +14,12 @@
 #include "platform/sdl/sdl_stage_renderer.h"
 #include "platform/sdl/sdl_whole_frame.h"
 #include "platform/stage/movie_loader.h"
+#include "software_window.h"
 
 namespace kuis::testing {
 namespace {
 
-struct Window {
-  Window(int w, int h) {
-    window = SDL_CreateWindow("whole frame test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    if (window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  ~Window() {
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-  }
-  std::vector<std::uint32_t> pixels() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4),
-              0)
-        << SDL_GetError();
-    return out;
-  }
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-};
+using Window = SoftwareWindow;
 
 int channelDifference(std::uint32_t a, std::uint32_t b) {
   int most = 0;
