@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "platform/render/affine.h"
@@ -207,36 +208,48 @@ SDL_Rect largestOpaqueRect(const std::uint8_t* data, int stride, const SDL_Rect&
   return best;
 }
 
-// Bands of whole rows of `within` in one colour, each at least
-// kMinFillPixels: flat artwork (skies, ground) is mostly such bands. Only
-// whole rows: a fill cut short at both ends streams no faster than a copy.
+// Rectangles of `within` in one colour, each at least kMinFillRun wide and
+// kMinFillPixels in all: flat artwork (skies, panels, ground) is mostly such
+// rectangles, and filling them writes the pixels without reading any. Row
+// by row, the runs of one colour at least kMinFillRun long; a run with the
+// same ends and colour as one in the row above extends its rectangle.
+constexpr int kMinFillRun = 64;
 constexpr long kMinFillPixels = 64 * 64;
 
 template <typename Fill>
-std::vector<Fill> flatBands(const std::uint8_t* data, int stride, const SDL_Rect& within) {
-  std::vector<Fill> fills;
-  int start = within.y;
-  std::uint32_t colour = 0;
-  bool open = false;
-  const auto close = [&](int end) {
-    const SDL_Rect rect{within.x, start, within.w, end - start};
-    if (open && area(rect) >= kMinFillPixels) fills.push_back(Fill{rect, colour & 0xffffff});
-    open = false;
+std::vector<Fill> flatRects(const std::uint8_t* data, int stride, const SDL_Rect& within) {
+  struct Run {
+    int x0, x1;
+    std::uint32_t colour;
+    std::size_t fill;
   };
+  std::vector<Fill> fills;
+  std::vector<Run> above, runs;
   for (int y = within.y; y < within.y + within.h; ++y) {
     const auto* line =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride) +
-        within.x;
-    const bool flat =
-        std::all_of(line, line + within.w, [&](std::uint32_t p) { return p == line[0]; });
-    if (open && (!flat || line[0] != colour)) close(y);
-    if (flat && !open) {
-      open = true;
-      start = y;
-      colour = line[0];
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    runs.clear();
+    for (int x = within.x; x < within.x + within.w;) {
+      int end = x + 1;
+      while (end < within.x + within.w && line[end] == line[x]) ++end;
+      if (end - x >= kMinFillRun) runs.push_back(Run{x, end, line[x], 0});
+      x = end;
     }
+    for (Run& run : runs) {
+      const auto same = std::find_if(above.begin(), above.end(), [&](const Run& a) {
+        return a.x0 == run.x0 && a.x1 == run.x1 && a.colour == run.colour;
+      });
+      if (same != above.end()) {
+        run.fill = same->fill;
+        ++fills[run.fill].rect.h;
+      } else {
+        run.fill = fills.size();
+        fills.push_back(Fill{SDL_Rect{run.x0, y, run.x1 - run.x0, 1}, run.colour & 0xffffff});
+      }
+    }
+    above.swap(runs);
   }
-  close(within.y + within.h);
+  std::erase_if(fills, [](const Fill& fill) { return area(fill.rect) < kMinFillPixels; });
   return fills;
 }
 
@@ -317,9 +330,6 @@ SdlStageRenderer::SdlStageRenderer(SDL_Renderer* renderer, DebugLog& log,
   SDL_RendererInfo info;
   keepsPixels_ =
       SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  // Cut into pieces and spans, a texture takes tens of draws instead of
-  // one: on the CPU that saves pixels, on a GPU it only costs draw calls.
-  cutTextures_ = keepsPixels_ && !settings_.plainRepaint;
 }
 
 SdlStageRenderer::~SdlStageRenderer() {
@@ -329,8 +339,7 @@ SdlStageRenderer::~SdlStageRenderer() {
 void SdlStageRenderer::destroy(Entry& entry) {
   if (entry.whole != nullptr) SDL_DestroyTexture(entry.whole);
   for (const Piece& piece : entry.pieces) {
-    SDL_DestroyTexture(piece.texture);
-    if (piece.opaqueTexture != nullptr) SDL_DestroyTexture(piece.opaqueTexture);
+    if (piece.texture != nullptr) SDL_DestroyTexture(piece.texture);
   }
   entry.whole = nullptr;
   entry.wholeSpans.clear();
@@ -389,10 +398,10 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
     // Uncut, only a picture as large as the stage is worth the search: a
     // background that hides the stage's own fill and is copied, not blended.
     const bool stageSized = ink.w >= stageRect_.w && ink.h >= stageRect_.h;
-    const SDL_Rect opaque = cutTextures_ || (stageSized && !settings_.plainRepaint)
+    const SDL_Rect opaque = direct_ || (stageSized && !settings_.plainRepaint)
                                 ? largestOpaqueRect(data, stride, ink)
                                 : SDL_Rect{0, 0, 0, 0};
-    if (!cutTextures_ && area(opaque) >= kMinSolidPixels) {
+    if (!direct_ && area(opaque) >= kMinSolidPixels) {
       entry.opaque = SDL_Rect{opaque.x - ink.x, opaque.y - ink.y, opaque.w, opaque.h};
     } else if (area(opaque) >= kMinSolidPixels) {
       const SDL_Rect o{opaque.x - ink.x, opaque.y - ink.y, opaque.w, opaque.h};
@@ -409,38 +418,38 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
         const bool solid = &part == &parts[0];
         const std::uint8_t* at = data + static_cast<std::size_t>(ink.y + part.y) * stride +
                                  static_cast<std::size_t>(ink.x + part.x) * 4;
-        SDL_Texture* texture =
-            makeTexture(solid ? solidFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), at,
-                        stride, part.w, part.h);
-        if (texture == nullptr) {
-          made = false;
-          break;
-        }
-        SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        Piece piece{texture, part, solid, {}};
+        Piece piece{nullptr, part, solid, {}, {}};
         if (!solid) {
+          piece.texture = makeTexture(SDL_PIXELFORMAT_ARGB8888, at, stride, part.w, part.h);
+          if (piece.texture == nullptr) {
+            made = false;
+            break;
+          }
+          SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
           const SDL_Rect in{ink.x + part.x, ink.y + part.y, part.w, part.h};
           for (Span span : inkSpans<Span>(data, stride, in)) {
             span.rect.x -= ink.x;
             span.rect.y -= ink.y;
             piece.spans.push_back(span);
           }
-          // Opaque spans copy straight in the output's format, not converted.
-          const bool anyOpaque = std::any_of(piece.spans.begin(), piece.spans.end(),
-                                             [](const Span& span) { return span.opaque; });
-          if (anyOpaque) {
-            piece.opaqueTexture = makeTexture(solidFormat_, at, stride, part.w, part.h);
-            if (piece.opaqueTexture != nullptr) {
-              SDL_SetTextureBlendMode(piece.opaqueTexture, SDL_BLENDMODE_NONE);
-              bytes += static_cast<std::size_t>(part.w) * part.h * 4;
-            }
+        }
+        // A 32-bit output takes opaque pixels byte for byte as cairo made them.
+        const bool anyOpaque = solid || std::any_of(piece.spans.begin(), piece.spans.end(),
+                                                    [](const Span& span) { return span.opaque; });
+        if (anyOpaque) {
+          piece.pixels.resize(static_cast<std::size_t>(part.w) * part.h);
+          for (int row = 0; row < part.h; ++row) {
+            std::memcpy(piece.pixels.data() + static_cast<std::size_t>(row) * part.w,
+                        at + static_cast<std::size_t>(row) * stride,
+                        static_cast<std::size_t>(part.w) * 4);
           }
+          if (!solid) bytes += piece.pixels.size() * 4;
         }
         entry.pieces.push_back(std::move(piece));
       }
       if (made) {
         entry.opaque = o;
-        for (Fill fill : flatBands<Fill>(data, stride, opaque)) {
+        for (Fill fill : flatRects<Fill>(data, stride, opaque)) {
           fill.rect.x -= ink.x;
           fill.rect.y -= ink.y;
           entry.fills.push_back(fill);
@@ -462,7 +471,7 @@ void SdlStageRenderer::makeTextures(Entry& entry, const Paint& paint, bool needW
     entry.whole = makeTexture(SDL_PIXELFORMAT_ARGB8888, at, stride, ink.w, ink.h);
     if (entry.whole != nullptr) {
       SDL_SetTextureBlendMode(entry.whole, SDL_BLENDMODE_BLEND);
-      if (!cutTextures_) {
+      if (!direct_) {
         const SDL_Rect all{0, 0, ink.w, ink.h};
         entry.wholeSpans.assign(1, Span{all, sameRect(entry.opaque, all)});
       } else {
@@ -675,13 +684,27 @@ std::vector<SDL_Rect> SdlStageRenderer::damage() const {
   return rects;
 }
 
+void SdlStageRenderer::fillDirect(const std::vector<SDL_Rect>& rects, Color colour) {
+  // As SDL would fill them.
+  const std::uint32_t pixel = SDL_MapRGBA(out_.format, colour.r, colour.g, colour.b, 255);
+  for (const SDL_Rect& r : rects) out_.fill(r, pixel);
+}
+
 void SdlStageRenderer::composeRegion(const SDL_Rect& region) {
   // The stage's own colour first, where no opaque item will cover it.
   const SDL_Rect stageClip = intersection(region, stageRect_);
   if (!isEmpty(stageClip)) {
     std::vector<SDL_Rect> open{stageClip};
-    for (const Item& item : items_) subtractRows(open, item.cover);
-    if (!open.empty()) {
+    for (const Item& item : items_) {
+      if (direct_) {
+        subtract(open, item.cover);
+      } else {
+        subtractRows(open, item.cover);
+      }
+    }
+    if (direct_) {
+      fillDirect(open, background_);
+    } else if (!open.empty()) {
       SDL_RenderSetClipRect(renderer_, &stageClip);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
@@ -709,27 +732,51 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
       SDL_RenderCopyExF(renderer_, entry.whole, nullptr, &item.dst, item.angle, &item.centre,
                         SDL_FLIP_NONE);
     }
+    // Pixels written straight in next must land over these.
+    if (direct_) SDL_RenderFlush(renderer_);
     return;
   }
   const int x = static_cast<int>(item.dst.x), y = static_cast<int>(item.dst.y);
   std::vector<SDL_Rect> open;
   std::vector<SDL_Rect> flat;
-  // Copies area (in the image's pixels) of a texture whose pixel (0, 0)
-  // lies at origin in the image; solid: opaque throughout, and holding the
-  // image's flat bands.
-  const auto copy = [&](SDL_Texture* texture, const SDL_Point& origin, const SDL_Rect& area,
-                        SDL_BlendMode mode, bool solid) {
-    // Only the part inside the clip and outside the rows that a later item's
-    // opaque pixels cover from side to side is copied. (SDL's software renderer would also copy a
-    // texture that reaches past the output through a temporary one.)
+  // The output pixels of area (in the image's pixels) to draw, in open:
+  // inside the clip and outside what a later item's opaque pixels cover.
+  // Drawing straight into the window, exactly outside; else outside only
+  // the rows covered from side to side, since SDL's copies and fills
+  // stream whole rows into memory far faster than rows cut into pieces.
+  const auto visible = [&](const SDL_Rect& area) {
     const SDL_Rect shown = intersection(SDL_Rect{x + area.x, y + area.y, area.w, area.h}, clip);
-    if (isEmpty(shown)) return;
-    open.assign(1, shown);
+    open.clear();
+    if (isEmpty(shown)) return false;
+    open.push_back(shown);
     for (std::size_t j = index + 1; j < items_.size() && !open.empty(); ++j) {
-      subtractRows(open, items_[j].cover);
+      if (direct_) {
+        subtract(open, items_[j].cover);
+      } else {
+        subtractRows(open, items_[j].cover);
+      }
     }
-    // Rows of one colour are filled: that writes the pixels without reading any.
-    for (std::size_t f = 0; solid && f < entry.fills.size() && !open.empty(); ++f) {
+    return !open.empty();
+  };
+  // Draws area of a texture whose pixel (0, 0) lies at origin in the image,
+  // through SDL.
+  const auto draw = [&](SDL_Texture* texture, const SDL_Point& origin, const SDL_Rect& area,
+                        SDL_BlendMode mode) {
+    if (!visible(area)) return;
+    // Each copy takes the blend mode it is queued with.
+    SDL_SetTextureBlendMode(texture, mode);
+    for (const SDL_Rect& r : open) {
+      const SDL_Rect src{r.x - x - origin.x, r.y - y - origin.y, r.w, r.h};
+      SDL_RenderCopy(renderer_, texture, &src, &r);
+    }
+    if (direct_) SDL_RenderFlush(renderer_);
+  };
+  // Copies area of a piece's opaque pixels straight into the window; in a
+  // solid piece, the rectangles of one colour are filled, which writes the
+  // pixels without reading any.
+  const auto copy = [&](const Piece& piece, const SDL_Rect& area) {
+    if (!visible(area)) return;
+    for (std::size_t f = 0; piece.solid && f < entry.fills.size() && !open.empty(); ++f) {
       const Fill& fill = entry.fills[f];
       const SDL_Rect at{x + fill.rect.x, y + fill.rect.y, fill.rect.w, fill.rect.h};
       flat.clear();
@@ -738,18 +785,16 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
         if (!isEmpty(cut)) flat.push_back(cut);
       }
       if (flat.empty()) continue;
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, (fill.rgb >> 16) & 0xff, (fill.rgb >> 8) & 0xff,
-                             fill.rgb & 0xff, 255);
-      SDL_RenderFillRects(renderer_, flat.data(), static_cast<int>(flat.size()));
+      fillDirect(flat, Color{static_cast<std::uint8_t>(fill.rgb >> 16),
+                             static_cast<std::uint8_t>(fill.rgb >> 8),
+                             static_cast<std::uint8_t>(fill.rgb), 255});
       subtract(open, at);
     }
-    if (open.empty()) return;
-    // Each copy takes the blend mode it is queued with.
-    SDL_SetTextureBlendMode(texture, mode);
+    const int originX = x + piece.rect.x, originY = y + piece.rect.y;
     for (const SDL_Rect& r : open) {
-      const SDL_Rect src{r.x - x - origin.x, r.y - y - origin.y, r.w, r.h};
-      SDL_RenderCopy(renderer_, texture, &src, &r);
+      const std::size_t offset = static_cast<std::size_t>(r.y - originY) * piece.rect.w +
+                                 static_cast<std::size_t>(r.x - originX);
+      out_.copy(r, piece.pixels.data() + offset, piece.rect.w * 4);
     }
   };
   // Opaque pixels come out the same copied as blended at full alpha.
@@ -758,23 +803,22 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
   };
   if (item.alpha == 255 && !entry.pieces.empty()) {
     for (const Piece& piece : entry.pieces) {
-      const SDL_Point origin{piece.rect.x, piece.rect.y};
       if (piece.solid) {
-        copy(piece.texture, origin, piece.rect, SDL_BLENDMODE_NONE, true);
-      } else {
-        for (const Span& span : piece.spans) {
-          if (span.opaque && piece.opaqueTexture != nullptr) {
-            copy(piece.opaqueTexture, origin, span.rect, SDL_BLENDMODE_NONE, false);
-          } else {
-            copy(piece.texture, origin, span.rect, mode(span), false);
-          }
+        copy(piece, piece.rect);
+        continue;
+      }
+      for (const Span& span : piece.spans) {
+        if (span.opaque && !piece.pixels.empty()) {
+          copy(piece, span.rect);
+        } else {
+          draw(piece.texture, SDL_Point{piece.rect.x, piece.rect.y}, span.rect, mode(span));
         }
       }
     }
   } else {
     SDL_SetTextureAlphaMod(entry.whole, item.alpha);
     for (const Span& span : entry.wholeSpans) {
-      copy(entry.whole, SDL_Point{0, 0}, span.rect, mode(span), false);
+      draw(entry.whole, SDL_Point{0, 0}, span.rect, mode(span));
     }
   }
 }
@@ -791,23 +835,24 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
   outputRect_ = SDL_Rect{0, 0, pixelW, pixelH};
   background_ = movie.background;
 
-  // Opaque insides are copied fastest in the output's own format.
+  // SDL's software renderer draws into the window's own surface; when that
+  // holds 32-bit pixels of the output's size, they are written straight in.
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
-  if (target != nullptr) {
-    SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
-  } else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
-    // SDL's software renderer draws into the window's surface, whose format
-    // may differ from the display's; a GPU renderer has no such surface.
-    SDL_Surface* surface = keepsPixels_ ? SDL_GetWindowSurface(window) : nullptr;
-    format = surface != nullptr ? surface->format->format : SDL_GetWindowPixelFormat(window);
-  }
-  const Uint32 solid =
-      format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-  if (solid != solidFormat_) {
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* surface = keepsPixels_ && target == nullptr && window != nullptr
+                             ? SDL_GetWindowSurface(window)
+                             : nullptr;
+  out_ = surface != nullptr && !SDL_MUSTLOCK(surface) && !settings_.plainRepaint
+             ? SurfacePixels::of(surface)
+             : SurfacePixels{};
+  if (out_.width != pixelW || out_.height != pixelH) out_ = SurfacePixels{};
+  if (out_.valid() != direct_) {
+    // The textures are cut, or not, to suit.
     clearCache();
-    solidFormat_ = solid;
+    direct_ = out_.valid();
   }
+  // Draws queued before this one land first, not over the pixels written in.
+  if (direct_) SDL_RenderFlush(renderer_);
 
   items_.clear();
   stage.forEachVisible([&](const StageObject& object) { addObject(movie, object, box); });
@@ -829,22 +874,27 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
   }
   if (whole) {
     // The bars around the stage; the stage itself is composed below.
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
-                           settings_.barColor.b, 255);
     const SDL_Rect& r = stageRect_;
-    const SDL_Rect bars[4] = {{0, 0, pixelW, r.y},
-                              {0, r.y + r.h, pixelW, pixelH - r.y - r.h},
-                              {0, r.y, r.x, r.h},
-                              {r.x + r.w, r.y, pixelW - r.x - r.w, r.h}};
-    for (const SDL_Rect& bar : bars) {
-      if (!isEmpty(bar)) SDL_RenderFillRect(renderer_, &bar);
+    std::vector<SDL_Rect> bars{{0, 0, pixelW, r.y},
+                               {0, r.y + r.h, pixelW, pixelH - r.y - r.h},
+                               {0, r.y, r.x, r.h},
+                               {r.x + r.w, r.y, pixelW - r.x - r.w, r.h}};
+    std::erase_if(bars, [](const SDL_Rect& bar) { return isEmpty(bar); });
+    if (direct_) {
+      fillDirect(bars, settings_.barColor);
+    } else {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
+                             settings_.barColor.b, 255);
+      SDL_RenderFillRects(renderer_, bars.data(), static_cast<int>(bars.size()));
     }
     regions.assign(1, outputRect_);
   }
   for (const SDL_Rect& region : regions) composeRegion(region);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (direct_) SurfacePixels::finish();
+  out_ = SurfacePixels{};
   repainted_ = regions;
 
   drawn_.swap(items_);

@@ -5,14 +5,14 @@
 //
 // Implements: the letterbox, pictures, text fields, per-object position,
 // scale, rotation and alpha, and the stand-in ad network's banner and
-// interstitial over the stage. On SDL's software renderer it composes each
-// pixel as few times as it can: rows that an opaque object above will cover
-// are not drawn, the opaque inside of a texture is copied in the output's
-// own pixel format rather than blended (or filled, in rows of one colour),
-// clear parts are skipped, and, as the output keeps its pixels between
-// frames, only what changed since the last frame is drawn again. On a GPU
-// each texture is one draw and every frame is drawn whole. Depends on SDL2
-// and cairo.
+// interstitial over the stage. On SDL's software renderer drawing into a
+// window of 32-bit pixels, it composes each pixel as few times as it can:
+// pixels that an opaque object above will cover are not drawn, the opaque
+// inside of a picture is copied straight into the window's pixels rather
+// than blended (or filled, where it is one colour), clear parts are skipped,
+// and, as the window keeps its pixels between frames, only what changed
+// since the last frame is drawn again. Everywhere else each texture is one
+// draw and every frame is drawn whole. Depends on SDL2 and cairo.
 #pragma once
 
 #include <SDL.h>
@@ -29,6 +29,7 @@
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/standin_ad_layer.h"
+#include "platform/sdl/surface_pixels.h"
 #include "platform/stage/stage_player.h"
 
 namespace kuis {
@@ -78,15 +79,17 @@ class SdlStageRenderer {
     SDL_Rect rect{0, 0, 0, 0};
     bool opaque = false;
   };
-  // A part of an image kept as a texture of its own, at rect in the image;
-  // solid if opaque throughout, else drawn where its spans say.
+  // A part of an image at rect in the image: solid if opaque throughout,
+  // and then only copied; else blended from its texture and copied where its
+  // spans say.
   struct Piece {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // null when solid
     SDL_Rect rect{0, 0, 0, 0};
     bool solid = false;
     std::vector<Span> spans;  // in the image's coordinates
-    // The same pixels in the output's format, for the opaque spans; may be null.
-    SDL_Texture* opaqueTexture = nullptr;
+    // Its pixels, rect.w to a row, for copying where they are opaque; empty
+    // if none are.
+    std::vector<std::uint32_t> pixels;
   };
   // A rectangle of the image in one opaque colour, filled rather than copied.
   struct Fill {
@@ -102,9 +105,9 @@ class SdlStageRenderer {
     // needed if there are pieces.
     SDL_Texture* whole = nullptr;
     std::vector<Span> wholeSpans;  // where the image has ink
-    // For drawing 1:1 at full alpha: the opaque inside in the output's
-    // pixel format, copied, first, then the strips around it. Empty when
-    // the image has no opaque inside worth it.
+    // For drawing 1:1 at full alpha: the opaque inside, copied, first, then
+    // the strips around it. Empty when the image has no opaque inside worth
+    // it.
     std::vector<Piece> pieces;
     // A rectangle of the image whose pixels are all opaque; empty if none
     // large enough to matter.
@@ -142,6 +145,7 @@ class SdlStageRenderer {
   void addAds(const AdLayerState& ads, int pixelW, int pixelH, double pixelsPerPoint);
   std::vector<SDL_Rect> damage() const;
   void composeRegion(const SDL_Rect& region);
+  void fillDirect(const std::vector<SDL_Rect>& rects, Color colour);
   void drawItem(std::size_t index, const SDL_Rect& clip);
   void evict();
 
@@ -150,8 +154,10 @@ class SdlStageRenderer {
   SdlRenderSettings settings_;
   CairoImages images_;
   bool keepsPixels_ = false;  // the output holds its pixels from one draw to the next
-  bool cutTextures_ = false;  // opaque insides, flat bands and spans drawn apart
-  Uint32 solidFormat_ = SDL_PIXELFORMAT_ARGB8888;  // for opaque insides
+  // Opaque insides, flat bands and spans drawn apart, the opaque ones
+  // straight into the window's pixels (out_, during a draw).
+  bool direct_ = false;
+  SurfacePixels out_;
 
   // The frame being drawn and the one drawn before.
   std::vector<Item> items_, drawn_;
