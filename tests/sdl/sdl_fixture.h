@@ -1,5 +1,5 @@
 // The real SDL back end, run headless: SDL's offscreen video driver and its
-// dummy audio driver (unless a test names another), private storage under a
+// dummy audio driver (unless a test names others), private storage under a
 // temporary XDG_DATA_HOME, and a clock the test moves by hand so that a whole
 // game takes no real time. Input goes in as SDL events pushed into SDL's
 // queue, exactly as the window system would deliver them.
@@ -37,6 +37,7 @@ inline std::shared_ptr<const Movie> sdlContractMovie() {
 
 struct SdlRunOptions {
   int windowWidth = 437, windowHeight = 911;  // odd, and taller than the stage's aspect
+  const char* videoDriver = "offscreen";
   const char* audioDriver = "dummy";
   std::optional<std::filesystem::path> dataHome = std::nullopt;  // XDG_DATA_HOME; fresh if unset
   SdlBackendOptions::Ads ads = SdlBackendOptions::Ads::Standin;
@@ -47,7 +48,7 @@ struct SdlRunOptions {
 class SdlRun {
  public:
   explicit SdlRun(SdlRunOptions options = {}) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", options.videoDriver, 1);
     setenv("SDL_AUDIODRIVER", options.audioDriver, 1);
     setenv("XDG_DATA_HOME", options.dataHome.value_or(dataHome_.path()).c_str(), 1);
     SdlBackendOptions backend;

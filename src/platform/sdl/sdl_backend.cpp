@@ -328,7 +328,9 @@ void SdlBackend::present() {
                            SdlRenderSettings{}.barColor, images);
   }
   if (!drawn) m.renderer->draw(*m.stage, ads, pw, ph, pixelsPerPoint);
-  SDL_RenderPresent(renderer_);
+  if (drawn || !m.renderer->drewIntoWindowSurface() || !updateDrawnRects()) {
+    SDL_RenderPresent(renderer_);
+  }
   drawnRevision_ = m.stage->revision();
   drawnAds_ = ads;
   dirty_ = false;
@@ -340,6 +342,15 @@ void SdlBackend::present() {
     // audio device opens once they are there (step), or at the first play.
     preloadMixer();
   }
+}
+
+bool SdlBackend::updateDrawnRects() {
+  // The window's surface holds the whole frame: only the rectangles drawn
+  // again go to the screen, not the whole window's pixels each frame.
+  SDL_RenderFlush(renderer_);
+  const std::vector<SDL_Rect>& rects = impl_->renderer->lastRepaint();
+  if (rects.empty()) return true;
+  return SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0;
 }
 
 void SdlBackend::drawIfChanged() {

@@ -124,6 +124,9 @@ class SdlBackend {
   void frameTick(std::int64_t k);
   void resumeFrameTicks();
   void drawIfChanged();
+  // Shows what the renderer drew into the window's surface; false if the
+  // window system would not take it.
+  bool updateDrawnRects();
   AdLayerState adState() const;
 
   SdlBackendOptions options_;

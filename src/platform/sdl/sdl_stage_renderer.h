@@ -72,6 +72,10 @@ class SdlStageRenderer {
   // The rectangles of output pixels the last draw drew; empty if it changed
   // nothing.
   const std::vector<SDL_Rect>& lastRepaint() const { return repainted_; }
+  // Whether the last draw drew into the window's own surface (SDL's software
+  // renderer), which then differs from what the screen shows only in
+  // lastRepaint().
+  bool drewIntoWindowSurface() const { return keepsPixels_ && drawnTarget_ == nullptr; }
 
  private:
   // A rectangle of an image with ink, copied if all of it is opaque, else blended.

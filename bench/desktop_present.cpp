@@ -1,0 +1,61 @@
+// A frame of play on the screen: the desktop back end with SDL's software
+// renderer, in a 1080 x 1920 window on $DISPLAY (xvfb-run; skipped without
+// one), shows a question while the ball moves a few pixels a frame. Each
+// present returns once the X server has the frame's pixels (SDL waits for
+// it), so the time per frame is the game's and the server's work together.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/sdl/console_log.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+using namespace kuis;
+
+void BM_PlayFramePresented(benchmark::State& state) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no $DISPLAY: run it under xvfb-run");
+    return;
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ConsoleLog log(false);
+  SdlBackendOptions options;
+  options.moviePath = KUIS_DEFAULT_MOVIE;
+  options.vsync = false;
+  options.renderer = SdlBackendOptions::Renderer::Software;
+  options.windowWidth = static_cast<int>(state.range(0));
+  options.windowHeight = static_cast<int>(state.range(1));
+  options.clock = [] { return 0.0; };
+  options.log = &log;
+  SdlBackend backend(std::move(options));
+  backend.launch();
+  // Question 1's frame, the game-over overlay hidden.
+  backend.stage().gotoFrame(81, false);
+  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+    if (StageObject* object = backend.stage().find(name)) object->setVisible(false);
+  }
+  backend.present();
+  backend.present();
+  StageObject& ball = backend.stage().object("bola");
+  const double x = ball.x(), y = ball.y();
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    ball.setPosition(x + (n % 16) * 3, y - (n % 16) * 2);
+    backend.present();
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(backend.window()), &w, &h);
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " pixels");
+}
+
+BENCHMARK(BM_PlayFramePresented)
+    ->Unit(benchmark::kMillisecond)
+    ->Args({1080, 1920})
+    ->Args({480, 800});
+
+}  // namespace
+
+BENCHMARK_MAIN();
