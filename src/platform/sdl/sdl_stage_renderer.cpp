@@ -836,13 +836,17 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
   background_ = movie.background;
 
   // SDL's software renderer draws into the window's own surface; when that
-  // holds 32-bit pixels of the output's size, they are written straight in.
+  // holds pixels of the output's size laid out as cairo's (0xAARRGGBB in a
+  // 32-bit word, alpha there or not), they are written straight in.
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
   SDL_Surface* surface = keepsPixels_ && target == nullptr && window != nullptr
                              ? SDL_GetWindowSurface(window)
                              : nullptr;
-  out_ = surface != nullptr && !SDL_MUSTLOCK(surface) && !settings_.plainRepaint
+  const bool cairosLayout =
+      surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                             surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+  out_ = cairosLayout && !SDL_MUSTLOCK(surface) && !settings_.plainRepaint
              ? SurfacePixels::of(surface)
              : SurfacePixels{};
   if (out_.width != pixelW || out_.height != pixelH) out_ = SurfacePixels{};
