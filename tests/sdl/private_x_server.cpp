@@ -14,15 +14,16 @@ extern char** environ;
 
 namespace kuis::testing {
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(int depth) {
   int fds[2];
   if (pipe(fds) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   const std::string fd = std::to_string(fds[1]);
+  const std::string screen = "1280x1024x" + std::to_string(depth);
   const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
-                        "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+                        screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
   if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
     pid_ = -1;
   }
@@ -58,9 +59,20 @@ std::vector<std::uint32_t> PrivateXServer::windowPixels(SDL_Window* window) cons
     XImage* image = XGetImage(x, info.info.x11.window, 0, 0, attributes.width, attributes.height,
                               AllPlanes, ZPixmap);
     if (image != nullptr) {
+      // A channel's bits, moved up to the top of its byte.
+      const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0) return 0u;
+        int low = 0, bits = 0;
+        while (((mask >> low) & 1) == 0) ++low;
+        while (((mask >> (low + bits)) & 1) != 0) ++bits;
+        const auto value = static_cast<unsigned>((pixel & mask) >> low);
+        return bits >= 8 ? value >> (bits - 8) : value << (8 - bits);
+      };
       for (int y = 0; y < image->height; ++y) {
         for (int column = 0; column < image->width; ++column) {
-          pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, y)) & 0xffffff);
+          const unsigned long p = XGetPixel(image, column, y);
+          pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                           channel(p, image->blue_mask));
         }
       }
       XDestroyImage(image);
@@ -68,6 +80,27 @@ std::vector<std::uint32_t> PrivateXServer::windowPixels(SDL_Window* window) cons
   }
   XCloseDisplay(x);
   return pixels;
+}
+
+void PrivateXServer::coverAndUncover() const {
+  Display* x = XOpenDisplay(display_.c_str());
+  if (x == nullptr) return;
+  const int screen = DefaultScreen(x);
+  XColor magenta{};
+  magenta.red = magenta.blue = 0xffff;
+  XAllocColor(x, DefaultColormap(x, screen), &magenta);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = magenta.pixel;
+  const Window cover =
+      XCreateWindow(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(DisplayWidth(x, screen)),
+                    static_cast<unsigned>(DisplayHeight(x, screen)), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(x, cover);
+  XSync(x, False);
+  XDestroyWindow(x, cover);
+  XSync(x, False);
+  XCloseDisplay(x);
 }
 
 }  // namespace kuis::testing

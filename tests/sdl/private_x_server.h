@@ -1,6 +1,7 @@
 // A private X server (Xvfb) for tests that need a real window system: started
 // on a free display number, which it reports once it takes connections, and
-// stopped with the object. Reads back what the screen shows of a window.
+// stopped with the object. Reads back what the screen shows of a window, and
+// covers it as another program's window would.
 #pragma once
 
 #include <SDL.h>
@@ -14,7 +15,8 @@ namespace kuis::testing {
 
 class PrivateXServer {
  public:
-  PrivateXServer();
+  // A 1280 x 1024 screen of the given depth in bits (24 or 16).
+  explicit PrivateXServer(int depth = 24);
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
@@ -23,8 +25,13 @@ class PrivateXServer {
   const std::string& display() const { return display_; }
 
   // What the screen shows of an SDL window on this server, 0xRRGGBB row by
-  // row; empty if it cannot be read.
+  // row (each channel's top bits, as many as the screen has); empty if it
+  // cannot be read.
   std::vector<std::uint32_t> windowPixels(SDL_Window* window) const;
+
+  // Shows a magenta window over the whole screen and takes it away again:
+  // what the windows below showed is gone until they draw it again.
+  void coverAndUncover() const;
 
  private:
   pid_t pid_ = -1;

@@ -91,7 +91,7 @@ TEST_P(SurfacePixelsRects, CopyBringsEachSourcePixelToItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Cases, SurfacePixelsRects, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SurfacePixels, TakesOnlySurfacesOfFourBytesAPixel) {
+TEST(SurfacePixels, TakesOnlySurfacesOfWholeFourBytePixels) {
   SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Surface* narrow = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 16, SDL_PIXELFORMAT_RGB565);
   ASSERT_NE(wide, nullptr);
@@ -100,6 +100,13 @@ TEST(SurfacePixels, TakesOnlySurfacesOfFourBytesAPixel) {
   EXPECT_EQ(SurfacePixels::of(wide).pitch, wide->pitch);
   EXPECT_FALSE(SurfacePixels::of(narrow).valid());
   EXPECT_FALSE(SurfacePixels::of(nullptr).valid());
+  // Rows 34 bytes apart over caller's memory: not whole pixels a row.
+  std::vector<std::uint32_t> memory(8 * 9);
+  SDL_Surface* odd =
+      SDL_CreateRGBSurfaceWithFormatFrom(memory.data(), 8, 8, 32, 34, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(odd, nullptr);
+  EXPECT_FALSE(SurfacePixels::of(odd).valid());
+  SDL_FreeSurface(odd);
   SDL_FreeSurface(wide);
   SDL_FreeSurface(narrow);
 }

@@ -1,8 +1,10 @@
 // What the screen shows of the game's window under a real X server: drawn by
 // SDL's software renderer, where only the rectangles drawn again go to the
 // screen, the window shows exactly the frame in its surface after the first
-// frames, after frames in which only the dragged ball moved, and after an
-// expose.
+// frames, after frames in which the dragged ball moved a little or far,
+// after another window covered it, and after it was hidden and shown. On a
+// 24-bit screen the renderer writes the surface's pixels itself; on a 16-bit
+// one SDL draws them all.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,26 +18,7 @@
 namespace kuis::testing {
 namespace {
 
-// The window's surface as the renderer left it, 0xRRGGBB row by row.
-std::vector<std::uint32_t> surfacePixels(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-  for (std::uint32_t& p : pixels) p &= 0xffffff;
-  return pixels;
-}
-
-// The number of pixels in which two images differ, or -1 if their sizes do.
-long differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-  if (a.size() != b.size()) return -1;
-  long count = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
-  return count;
-}
-
-class OnAnXServer : public ::testing::Test {
+class OnAnXServer : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (const char* display = std::getenv("DISPLAY")) savedDisplay_ = display;
@@ -49,42 +32,80 @@ class OnAnXServer : public ::testing::Test {
       unsetenv("DISPLAY");
     }
   }
-  PrivateXServer server_;
+
+  // The bits of each channel that the screen keeps.
+  std::uint32_t kept() const { return GetParam() == 16 ? 0xf8fcf8u : 0xffffffu; }
+
+  // The window's surface as the renderer left it, 0xRRGGBB row by row.
+  std::vector<std::uint32_t> surface(SDL_Window* window) const {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    for (std::uint32_t& p : pixels) p &= kept();
+    return pixels;
+  }
+  std::vector<std::uint32_t> screen(SDL_Window* window) const {
+    std::vector<std::uint32_t> pixels = server_.windowPixels(window);
+    for (std::uint32_t& p : pixels) p &= kept();
+    return pixels;
+  }
+  // The number of pixels in which the screen differs from the surface, or -1
+  // if their sizes do.
+  long stale(SDL_Window* window) const { return differing(screen(window), surface(window)); }
+  static long differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size() || a.empty()) return -1;
+    long count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+    return count;
+  }
+
+  PrivateXServer server_{GetParam()};
   std::optional<std::string> savedDisplay_;
 };
 
-TEST_F(OnAnXServer, TheScreenShowsEveryFrameTheSoftwareRendererDrew) {
+TEST_P(OnAnXServer, TheScreenShowsEveryFrameTheSoftwareRendererDrew) {
   SdlRunOptions options;
   options.videoDriver = "x11";
   options.renderer = SdlBackendOptions::Renderer::Software;
   SdlRun run(options);
   run.backend().launch();
   SDL_Window* window = run.backend().window();
+  ASSERT_EQ(SDL_GetWindowSurface(window)->format->BitsPerPixel, GetParam() == 16 ? 16 : 32);
   run.stage().gotoFrame(81, false);
   run.backend().present();
   run.backend().present();
-  const std::vector<std::uint32_t> question = surfacePixels(window);
-  ASSERT_FALSE(question.empty());
-  EXPECT_EQ(differing(server_.windowPixels(window), question), 0) << "the question's frame";
+  EXPECT_EQ(stale(window), 0) << "the question's frame";
 
+  // Steps smaller than the ball, then one far off: what it left and where
+  // it went are then rectangles apart.
   StageObject& ball = run.stage().object("bola");
-  for (int step = 1; step <= 4; ++step) {
-    ball.setPosition(ball.x() + 9, ball.y() - 23);
+  for (const auto& [dx, dy] : {std::pair{9, -23}, {9, -23}, {-4, 11}, {150, -260}}) {
+    const std::vector<std::uint32_t> before = surface(window);
+    ball.setPosition(ball.x() + dx, ball.y() + dy);
     run.backend().present();
-    const std::vector<std::uint32_t> moved = surfacePixels(window);
-    EXPECT_GT(differing(moved, question), 0) << "the ball did not move in step " << step;
-    EXPECT_EQ(differing(server_.windowPixels(window), moved), 0) << "step " << step;
+    EXPECT_GT(differing(surface(window), before), 0) << "the ball did not move by " << dx;
+    EXPECT_EQ(stale(window), 0) << "after the ball moved by " << dx << ", " << dy;
   }
 
-  // Covered and uncovered, the window's pixels on the screen are gone; the
-  // frame is shown again all the same.
-  SDL_Event expose{};
-  expose.type = SDL_WINDOWEVENT;
-  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
-  expose.window.windowID = SDL_GetWindowID(window);
-  run.push(expose);
-  EXPECT_EQ(differing(server_.windowPixels(window), surfacePixels(window)), 0) << "after an expose";
+  // The window system's own events make the back end show the frame again.
+  const auto shownAgain = [&] {
+    for (int i = 0; i < 200 && stale(window) != 0; ++i) {
+      run.backend().step(0);
+      SDL_Delay(5);
+    }
+    return stale(window);
+  };
+  server_.coverAndUncover();
+  EXPECT_EQ(shownAgain(), 0) << "after another window covered it";
+  SDL_HideWindow(window);
+  SDL_ShowWindow(window);
+  EXPECT_EQ(shownAgain(), 0) << "after it was hidden and shown";
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, OnAnXServer, ::testing::Values(24, 16),
+                         [](const auto& info) { return std::to_string(info.param) + "Bits"; });
 
 }  // namespace
 }  // namespace kuis::testing

@@ -447,8 +447,12 @@ void SdlBackend::handle(const SDL_Event& event) {
         impl_->renderer->clearCache();
         dirty_ = true;
       }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        // The window's pixels may be gone: the next frame is drawn whole.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        // The window's pixels on the screen may be gone (not every window
+        // system says so with an expose): the next frame is drawn and shown
+        // whole.
         impl_->renderer->invalidate();
         dirty_ = true;
       }

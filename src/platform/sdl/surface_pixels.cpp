@@ -77,7 +77,9 @@ bool clip(const SurfacePixels& s, SDL_Rect& rect, int& dx, int& dy) {
 }  // namespace
 
 SurfacePixels SurfacePixels::of(SDL_Surface* surface) {
-  if (surface == nullptr || surface->pixels == nullptr || surface->format->BytesPerPixel != 4) {
+  // Whole pixels only: rows that start inside a pixel are not for us.
+  if (surface == nullptr || surface->pixels == nullptr || surface->format->BytesPerPixel != 4 ||
+      surface->pitch % 4 != 0 || reinterpret_cast<std::uintptr_t>(surface->pixels) % 4 != 0) {
     return {};
   }
   return SurfacePixels{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w,

@@ -17,7 +17,8 @@ struct SurfacePixels {
   int width = 0, height = 0;
   const SDL_PixelFormat* format = nullptr;
 
-  // A 32-bit surface's pixels, or an empty one (data null) for any other.
+  // A 32-bit surface's pixels, or an empty one (data null) for any other or
+  // one whose rows do not start on whole 4-byte words.
   static SurfacePixels of(SDL_Surface* surface);
   bool valid() const { return data != nullptr; }
 
