@@ -690,18 +690,23 @@ void SdlStageRenderer::fillDirect(const std::vector<SDL_Rect>& rects, Color colo
   for (const SDL_Rect& r : rects) out_.fill(r, pixel);
 }
 
+void SdlStageRenderer::hideCovered(std::vector<SDL_Rect>& open, const SDL_Rect& cover) const {
+  // Drawing straight into the window, exactly what is covered; through SDL
+  // only the rows covered from side to side, since SDL's copies and fills
+  // stream whole rows into memory far faster than rows cut into pieces.
+  if (direct_) {
+    subtract(open, cover);
+  } else {
+    subtractRows(open, cover);
+  }
+}
+
 void SdlStageRenderer::composeRegion(const SDL_Rect& region) {
   // The stage's own colour first, where no opaque item will cover it.
   const SDL_Rect stageClip = intersection(region, stageRect_);
   if (!isEmpty(stageClip)) {
     std::vector<SDL_Rect> open{stageClip};
-    for (const Item& item : items_) {
-      if (direct_) {
-        subtract(open, item.cover);
-      } else {
-        subtractRows(open, item.cover);
-      }
-    }
+    for (const Item& item : items_) hideCovered(open, item.cover);
     if (direct_) {
       fillDirect(open, background_);
     } else if (!open.empty()) {
@@ -741,20 +746,13 @@ void SdlStageRenderer::drawItem(std::size_t index, const SDL_Rect& clip) {
   std::vector<SDL_Rect> flat;
   // The output pixels of area (in the image's pixels) to draw, in open:
   // inside the clip and outside what a later item's opaque pixels cover.
-  // Drawing straight into the window, exactly outside; else outside only
-  // the rows covered from side to side, since SDL's copies and fills
-  // stream whole rows into memory far faster than rows cut into pieces.
   const auto visible = [&](const SDL_Rect& area) {
     const SDL_Rect shown = intersection(SDL_Rect{x + area.x, y + area.y, area.w, area.h}, clip);
     open.clear();
     if (isEmpty(shown)) return false;
     open.push_back(shown);
     for (std::size_t j = index + 1; j < items_.size() && !open.empty(); ++j) {
-      if (direct_) {
-        subtract(open, items_[j].cover);
-      } else {
-        subtractRows(open, items_[j].cover);
-      }
+      hideCovered(open, items_[j].cover);
     }
     return !open.empty();
   };

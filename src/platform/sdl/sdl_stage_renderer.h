@@ -148,6 +148,8 @@ class SdlStageRenderer {
   void addObject(const Movie& movie, const StageObject& object, const Letterbox& box);
   void addAds(const AdLayerState& ads, int pixelW, int pixelH, double pixelsPerPoint);
   std::vector<SDL_Rect> damage() const;
+  // Takes out of open the pixels that cover, an item's opaque pixels, hides.
+  void hideCovered(std::vector<SDL_Rect>& open, const SDL_Rect& cover) const;
   void composeRegion(const SDL_Rect& region);
   void fillDirect(const std::vector<SDL_Rect>& rects, Color colour);
   void drawItem(std::size_t index, const SDL_Rect& clip);
