@@ -3,8 +3,8 @@
 // pointers into strings and arrays; nothing else lives here.
 mergeInto(LibraryManager.library, {
   kuis_host_canvas_reset: function () { Module.host.canvasReset(); },
-  kuis_host_canvas_save: function () { Module.host.ctx.save(); },
-  kuis_host_canvas_restore: function () { Module.host.ctx.restore(); },
+  kuis_host_canvas_save: function () { Module.host.save(); },
+  kuis_host_canvas_restore: function () { Module.host.restore(); },
   kuis_host_canvas_transform: function (a, b, c, d, e, f) { Module.host.ctx.transform(a, b, c, d, e, f); },
   kuis_host_canvas_alpha: function (alpha) { Module.host.ctx.globalAlpha *= alpha; },
   kuis_host_canvas_clip: function (x, y, w, h) { Module.host.clipRect(x, y, w, h); },
