@@ -1,0 +1,93 @@
+#!/usr/bin/env node
+// The browser benchmarks: our page beside a minimal Phaser 3 page and an
+// empty Canvas 2D page, in Debian's headless Chromium on localhost, at the
+// CPU's own speed and throttled 4x through CDP (a phone's stand-in).
+//   node bench/web/bench.js          (scripts/bench-web.sh builds the site first)
+// KUIS_BENCH_RUNS (10) browsers per start-up figure, KUIS_BENCH_REST_MS
+// (10000) for the figures at rest, KUIS_BENCH_RATES (1,4) the CPU rates.
+// The exit status is 1 only when something fails to run; a missed target is
+// a figure like any other.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { findChromium, SITE } = require('../../tools/web/browser.js');
+const { coldStart, secondLaunch } = require('./first_frame.js');
+const { PAGES } = require('./pages.js');
+const { serveRoot } = require('./serve_root.js');
+const { session } = require('./session.js');
+const { stagePeers } = require('./stage_peers.js');
+const { traceRun } = require('./trace_run.js');
+const { report } = require('./report.js');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const RUNS = Number(process.env.KUIS_BENCH_RUNS || 10);
+const REST_MS = Number(process.env.KUIS_BENCH_REST_MS || 10000);
+const RATES = String(process.env.KUIS_BENCH_RATES || '1,4').split(',').map(Number);
+const OUR_WORKER = path.join(ROOT, 'src', 'platform', 'web', 'host', 'sw.js');
+const OUT = path.join(ROOT, 'build', 'web', 'bench');
+
+function chromiumVersion() {
+  const { execFileSync } = require('child_process');
+  try {
+    return execFileSync(findChromium(), ['--version'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+      .trim();
+  } catch (error) {
+    return 'Chromium (version unknown)';
+  }
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error(SITE + ' holds no site: run `make web` first');
+  const servers = { site: await serveRoot(SITE), peers: await serveRoot(stagePeers()) };
+  const ourWorker = fs.existsSync(OUR_WORKER);
+  const notes = [];
+  if (!ourWorker) {
+    notes.push('our service worker (src/platform/web/host/sw.js) is not on this branch yet: ' +
+               'its second-launch figure is skipped');
+  }
+  const results = {};
+  try {
+    for (const rate of RATES) {
+      const r = { cold: {}, second: {}, session: {}, trace: null };
+      results[rate] = r;
+      const progress = (what) => process.stderr.write('  ' + rate + 'x CPU: ' + what + '\n');
+      progress('navigation to the first frame, ' + RUNS + ' fresh browsers per page');
+      for (const target of PAGES) r.cold[target.key] = [];
+      // Interleaved, so that a slow moment of the machine falls on every page alike.
+      for (let i = 0; i < RUNS; i++) {
+        for (const target of PAGES) r.cold[target.key].push(await coldStart(target, target.url(servers), rate));
+      }
+      const launched = PAGES.filter((t) => (t.ours ? ourWorker : t.swUrl));
+      progress('second launches from the service worker\'s cache: ' + launched.map((t) => t.title).join(', '));
+      for (const target of launched) r.second[target.key] = [];
+      for (let i = 0; i < RUNS; i++) {
+        for (const target of launched) {
+          const url = target.ours ? target.url(servers) : target.swUrl(servers);
+          const served = target.ours ? servers.site.served : servers.peers.served;
+          const result = await secondLaunch(target, url, rate, served);
+          if (result === null) throw new Error(target.title + ': no service worker became active on the first launch');
+          r.second[target.key].push(result);
+        }
+      }
+      for (const target of PAGES) {
+        progress(target.title + ': resting ' + REST_MS / 1000 + ' s, then played');
+        r.session[target.key] = await session(target, servers, rate, REST_MS);
+      }
+      progress('a traced run of ours');
+      fs.mkdirSync(OUT, { recursive: true });
+      const traceFile = path.join(OUT, 'trace-kuis-' + rate + 'x.json');
+      r.trace = await traceRun(PAGES.find((t) => t.ours), servers, rate, Math.min(REST_MS, 5000), traceFile);
+      r.traceFile = path.relative(ROOT, traceFile);
+    }
+  } finally {
+    await servers.site.close();
+    await servers.peers.close();
+  }
+  process.stdout.write(report(results, { chromium: chromiumVersion(), runs: RUNS, restMs: REST_MS, notes }));
+}
+
+main().catch((error) => {
+  console.error('bench-web: ' + (error && error.stack ? error.stack : error));
+  process.exit(1);
+});

@@ -1,0 +1,192 @@
+// The benchmark's printed report: one table of every figure for ours and the
+// peers beside the targets, per CPU rate, then where our page's time goes.
+'use strict';
+
+const { median, nearestRank, quantile } = require('./stats.js');
+const { table } = require('./table.js');
+
+const TARGETS = {
+  firstFrameMs: 80,
+  secondLaunchMs: 50,
+  restTaskMs: 5,
+  wasmBytes: 16 * 1024 * 1024,
+  heapBytes: 3 * 1024 * 1024,
+  nextFrameShare: 0.95,
+};
+
+const PAGE_KEYS = ['kuis', 'phaser', 'empty'];
+const ms = (v) => (v === null || v === undefined ? '—' : v < 10 ? v.toFixed(1) + ' ms' : Math.round(v) + ' ms');
+const mb = (v) => (v === null || v === undefined ? '—' : (v / (1024 * 1024)).toFixed(2) + ' MB');
+const pct = (v) => (v === null || v === undefined ? '—' : (100 * v).toFixed(1) + ' %');
+const met = (ok) => (ok === null ? '—' : ok ? 'yes' : 'NO');
+
+function touchFigures(touch) {
+  if (!touch || touch.length === 0) return null;
+  const shown = touch.filter((t) => t.shown);
+  return {
+    samples: touch.length,
+    unshown: touch.length - shown.length,
+    nextFrameShare: touch.filter((t) => t.shown && t.lateFrames === 0).length / touch.length,
+    nextFromEventShare: touch.filter((t) => t.shown && t.lateFromEvent === 0).length / touch.length,
+    p95LateFrames: nearestRank(touch.map((t) => (t.shown ? t.lateFrames : Infinity)), 0.95),
+    msP50: quantile(shown.map((t) => t.ms), 0.5),
+    msP95: quantile(shown.map((t) => t.ms), 0.95),
+    deliveryP50: quantile(shown.map((t) => t.deliveryMs), 0.5),
+    deliveryP95: quantile(shown.map((t) => t.deliveryMs), 0.95),
+  };
+}
+
+function figureRows(rate, r, runs, restMs) {
+  const cpu = rate + 'x';
+  const per = (get) => PAGE_KEYS.map((key) => get(key));
+  const coldMedian = (key) => median(r.cold[key].map((c) => c.firstFrameMs));
+  const secondMedian = (key) => (r.second[key] ? median(r.second[key].map((c) => c.firstFrameMs)) : null);
+  const s = r.session;
+  const touch = Object.fromEntries(PAGE_KEYS.map((key) => [key, touchFigures(s[key].touch)]));
+  const ours = s.kuis;
+  const rest = restMs / 1000 + ' s';
+  const rows = [];
+  const first = coldMedian('kuis');
+  rows.push(['Navigation to the first frame, median of ' + runs, cpu, ...per((k) => ms(coldMedian(k))),
+             '≤ ' + TARGETS.firstFrameMs + ' ms', met(first <= TARGETS.firstFrameMs)]);
+  const second = secondMedian('kuis');
+  rows.push(['Second launch from the service worker, median of ' + runs, cpu,
+             r.second.kuis ? ms(second) : 'skipped', ms(secondMedian('phaser')), '—',
+             '≤ ' + TARGETS.secondLaunchMs + ' ms', met(r.second.kuis ? second <= TARGETS.secondLaunchMs : null)]);
+  rows.push(['Main-thread time, ' + rest + ' resting on the menu', cpu, ...per((k) => ms(s[k].rest.taskMs)),
+             '≤ ' + TARGETS.restTaskMs + ' ms', met(ours.rest.taskMs <= TARGETS.restTaskMs)]);
+  rows.push(['Frames drawn meanwhile', cpu, ...per((k) => String(s[k].rest.framesDrawn)), '0',
+             met(ours.rest.framesDrawn === 0)]);
+  const after = ours.restAfterGame;
+  rows.push(['  the same back on the menu after a game (music on)', cpu,
+             after.skipped ? 'skipped' : ms(after.taskMs) + ', ' + after.framesDrawn + ' frames',
+             '—', '—', '', '']);
+  const wasmMax = Math.max(ours.loaded.wasmBytes, ours.played.wasmBytes);
+  rows.push(['Wasm memory, loaded / after a game', cpu, mb(ours.loaded.wasmBytes) + ' / ' + mb(ours.played.wasmBytes),
+             '—', '—', '≤ 16 MB', met(wasmMax <= TARGETS.wasmBytes)]);
+  const heapMax = Math.max(ours.loaded.heapBytes, ours.played.heapBytes);
+  rows.push(['JS heap after GC, loaded / after a game (peers: after the drags)', cpu,
+             ...per((k) => mb(s[k].loaded.heapBytes) + ' / ' + mb(s[k].played.heapBytes)), '≤ 3 MB',
+             met(heapMax <= TARGETS.heapBytes)]);
+  rows.push(['Touch moves drawn in the next animation frame', cpu,
+             ...per((k) => (touch[k] ? pct(touch[k].nextFrameShare) : '—')), '≥ 95 % (p95)',
+             met(touch.kuis ? touch.kuis.nextFrameShare >= TARGETS.nextFrameShare : null)]);
+  rows.push(['  touch sample to its frame drawn, p50 / p95', cpu,
+             ...per((k) => (touch[k] ? ms(touch[k].msP50) + ' / ' + ms(touch[k].msP95) : '—')), '', '']);
+  rows.push(['  of which the browser\'s delivery to the page, p50 / p95', cpu,
+             ...per((k) => (touch[k] ? ms(touch[k].deliveryP50) + ' / ' + ms(touch[k].deliveryP95) : '—')), '', '']);
+  rows.push(['  in the frame after the screen sent it', cpu,
+             ...per((k) => (touch[k] ? pct(touch[k].nextFromEventShare) : '—')), '', '']);
+  return { rows, touch };
+}
+
+const STEPS = [
+  ['page (index.html) received', null, 'htmlEndMs'],
+  ['scripts run (DOMContentLoaded)', null, 'domContentLoaded'],
+  ['wasm compiled (compileStreaming)', 'compileStart', 'compileEnd'],
+  ['core created (instantiate, runtime)', 'coreStart', 'coreEnd'],
+  ['movie booted (_kuis_boot)', 'bootStart', 'bootEnd'],
+  ['screen fitted (_kuis_resize)', 'resizeStart', 'resizeEnd'],
+  ['launched (_kuis_launch)', 'launchStart', 'launchEnd'],
+  ['first frame drawn (_kuis_draw)', 'drawStart', 'drawEnd'],
+];
+
+function startupTable(cold) {
+  const value = (c, key) => (key === 'htmlEndMs' ? c.htmlEndMs : c.phases && c.phases[key]);
+  const rows = STEPS.map(([what, from, to]) => {
+    const start = from ? median(cold.map((c) => value(c, from))) : null;
+    const end = median(cold.map((c) => value(c, to)));
+    const takes = from ? median(cold.map((c) => value(c, to) - value(c, from))) : null;
+    return [what, start === null ? '' : ms(start), ms(end), takes === null ? '' : ms(takes)];
+  });
+  const files = new Map();
+  for (const c of cold) {
+    for (const f of c.files) {
+      if (!files.has(f.file)) files.set(f.file, []);
+      files.get(f.file).push(f);
+    }
+  }
+  for (const [file, list] of files) {
+    rows.push(['  fetched ' + file + ' (' + Math.round(median(list.map((f) => f.bytes)) / 1024) + ' KB on the wire)',
+               ms(median(list.map((f) => f.startMs))), ms(median(list.map((f) => f.endMs))),
+               ms(median(list.map((f) => f.endMs - f.startMs)))]);
+  }
+  return table(['step (median of each)', 'from', 'until', 'takes'], rows);
+}
+
+// Trace events whose self time is work that no finer event names.
+const WRAPPERS = new Set(['RunTask', 'ThreadControllerImpl::RunTask', 'BlinkScheduler_PerformMicrotaskCheckpoint']);
+
+function traceText(summary) {
+  const lines = [];
+  for (const [name, w] of Object.entries(summary)) {
+    const span = w.toMs - w.fromMs;
+    const perFrame = w.frames ? ', ' + w.frames + ' frames drawn, ' + ms(w.busyMs / w.frames) + ' busy per frame' : '';
+    lines.push('  ' + name + ': main thread busy ' + ms(w.busyMs) + ' of ' + ms(span) + perFrame +
+               (w.offThreadWasmMs > 0.05 ? '; wasm compiled on other threads ' + ms(w.offThreadWasmMs) : ''));
+    const named = w.selfMs.filter(([event]) => !WRAPPERS.has(event));
+    lines.push('    self time: ' + named.slice(0, 8).map(([event, t]) => event + ' ' + ms(t)).join(', '));
+  }
+  return lines.join('\n');
+}
+
+function report(results, { chromium, runs, restMs, notes }) {
+  const out = [];
+  const rates = Object.keys(results).map(Number);
+  out.push('== The browser game beside a minimal Phaser 3 page and an empty Canvas 2D page');
+  out.push(chromium + ', headless; 360 x 740 CSS px at 3x with touch; served on localhost; CPU at ' +
+           rates.map((r) => r + 'x').join(' and ') + ' (CDP Emulation.setCPUThrottlingRate)');
+  for (const note of notes) out.push(note);
+  const rows = [];
+  const touches = {};
+  for (const rate of rates) {
+    const { rows: rateRows, touch } = figureRows(rate, results[rate], runs, restMs);
+    rows.push(...rateRows);
+    touches[rate] = touch;
+  }
+  out.push('');
+  out.push(table(['figure', 'CPU', 'Kuis', 'Phaser 3', 'empty Canvas 2D', 'target', 'Kuis meets it'], rows));
+  out.push('');
+  out.push('First frame: the page\'s performance.now() once its first frame is drawn (kuisInspect.firstFrameMs;');
+  out.push('the peers record theirs the same way), each in a fresh browser. Main-thread time: CDP Performance');
+  out.push('TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP Runtime.getHeapUsage after a forced GC.');
+  out.push('Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px apart; a sample is drawn in the next');
+  out.push('animation frame when no frame goes by between the page getting it and the frame that draws it.');
+  out.push('The empty page draws a dot under the finger, the least a page can do for a touch.');
+  for (const rate of rates) {
+    const r = results[rate];
+    out.push('');
+    out.push('-- Our start-up at ' + rate + 'x CPU, in ms after navigation');
+    out.push(startupTable(r.cold.kuis));
+    const firsts = r.cold.kuis.map((c) => c.firstFrameMs);
+    out.push('first frame: median ' + ms(median(firsts)) + ', fastest ' + ms(Math.min(...firsts)) + ', slowest ' +
+             ms(Math.max(...firsts)) + '; Phaser 3 ' + ms(Math.min(...r.cold.phaser.map((c) => c.firstFrameMs))) +
+             ' to ' + ms(Math.max(...r.cold.phaser.map((c) => c.firstFrameMs))) + ', empty page ' +
+             ms(Math.min(...r.cold.empty.map((c) => c.firstFrameMs))) + ' to ' +
+             ms(Math.max(...r.cold.empty.map((c) => c.firstFrameMs))));
+    out.push('');
+    out.push('-- Where our main thread\'s time goes at ' + rate + 'x CPU (one traced run, ' + r.traceFile + ')');
+    out.push(traceText(r.trace));
+    out.push('  (self time of FunctionCall and RunMicrotasks is script, JS and wasm; the boot runs in a promise job)');
+    const ours = r.session.kuis;
+    out.push('');
+    out.push('-- At rest and in play at ' + rate + 'x CPU');
+    for (const key of PAGE_KEYS) {
+      const s = r.session[key];
+      const t = touches[rate][key];
+      out.push('  ' + key + ': at rest ' + s.rest.rafCalls + ' animation frames and ' + s.rest.timeoutCalls +
+               ' timers asked for, script ' + ms(s.rest.scriptMs) +
+               (t ? '; touch ' + t.samples + ' samples, ' + t.unshown + ' never drawn, p95 ' + t.p95LateFrames +
+                    ' frames late' : ''));
+    }
+    if (ours.restAfterGame && ours.restAfterGame.skipped) out.push('  after a game: ' + ours.restAfterGame.skipped);
+    for (const [key, list] of Object.entries(r.second)) {
+      out.push('  second launch, ' + key + ': ' + median(list.map((c) => c.requests)) +
+               ' requests to the server (median), ' +
+               list.filter((c) => c.controlled).length + ' of ' + list.length + ' pages controlled by the worker');
+    }
+  }
+  return out.join('\n') + '\n';
+}
+
+module.exports = { report };

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The browser benchmarks, in Debian's headless Chromium on localhost: our page
+# beside a minimal Phaser 3 page and an empty Canvas 2D page, at the CPU's own
+# speed and throttled 4x (bench/web/bench.js says what each figure is), then
+# the download budget table (scripts/size-web.sh). It builds the site first.
+# A missed target is reported, not an error: the exit status is non-zero only
+# when something fails to build or run.
+#   scripts/bench-web.sh                      (taskset -c 0,1 scripts/bench-web.sh for steadier figures)
+#   KUIS_BENCH_RUNS=3 KUIS_BENCH_REST_MS=3000 scripts/bench-web.sh   (a quick look)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+if [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/phaser ]; then
+  npm ci --no-audit --no-fund
+fi
+scripts/build-web.sh >/dev/null
+node bench/web/bench.js
+echo
+if [ -x scripts/size-web.sh ]; then
+  echo "== The download budget (scripts/size-web.sh)"
+  scripts/size-web.sh
+else
+  echo "scripts/size-web.sh is not on this branch yet: the budget table is skipped"
+fi
