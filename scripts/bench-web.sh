@@ -13,7 +13,11 @@ cd "$root"
 if [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/phaser ]; then
   npm ci --no-audit --no-fund
 fi
-scripts/build-web.sh >/dev/null
+# The build's own chatter only when it fails.
+if ! build_log=$(scripts/build-web.sh 2>&1); then
+  echo "$build_log" >&2
+  exit 1
+fi
 node bench/web/bench.js
 echo
 if [ -x scripts/size-web.sh ]; then

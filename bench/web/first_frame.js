@@ -10,9 +10,51 @@ const path = require('path');
 const { launchBrowser, launchPersistent, PHONE } = require('../../tools/web/browser.js');
 const { installStartupProbe } = require('./startup_probe.js');
 
-async function waitFirstFrame(page, record) {
-  await page.waitForFunction((name) => window[name] && typeof window[name].firstFrameMs === 'number', record,
-                             { polling: 20, timeout: 60000 });
+// Installed before the page's scripts: tells the benchmark through a CDP
+// binding when the page has recorded its first frame, and when that frame
+// could be on screen: the next animation frame once the main thread is free
+// again (a frame reaches the screen only after the task that drew it ends).
+// It looks every 5 ms, so the second time is good to a frame. Asking the page
+// itself (page.waitForFunction) would load Playwright's own script into it,
+// which takes the main thread for tens of milliseconds in the middle of the
+// start-up being measured.
+function watchFirstFrame(record) {
+  const wait = window.setTimeout.bind(window);
+  const nextFrame = window.requestAnimationFrame.bind(window);
+  const look = () => {
+    const page = window[record];
+    if (!page || typeof page.firstFrameMs !== 'number') {
+      wait(look, 5);
+      return;
+    }
+    const freeMs = performance.now();
+    nextFrame((shownMs) => {
+      window.__benchFirstFrame(JSON.stringify({ firstFrameMs: page.firstFrameMs, freeMs, shownMs }));
+    });
+  };
+  look();
+}
+
+// Resolves, once set up, to {shown}: a promise of what watchFirstFrame tells.
+async function signalFirstFrame(context, cdp, record) {
+  let resolveShown;
+  const shown = new Promise((resolve, reject) => {
+    resolveShown = resolve;
+    setTimeout(() => reject(new Error('no first frame in 60 s')), 60000).unref();
+  });
+  shown.catch(() => {});  // a run that fails earlier reports its own error
+  cdp.on('Runtime.bindingCalled', (event) => {
+    if (event.name === '__benchFirstFrame') resolveShown(JSON.parse(event.payload));
+  });
+  // Bindings reach the page only from a session with Runtime enabled.
+  await cdp.send('Runtime.enable');
+  await cdp.send('Runtime.addBinding', { name: '__benchFirstFrame' });
+  await context.addInitScript(watchFirstFrame, record);
+  return { shown };
+}
+
+// What the page recorded of its start-up, once its first frame is drawn.
+function startupFigures(page, record) {
   return page.evaluate((name) => {
     const firstFrameMs = window[name].firstFrameMs;
     return {
@@ -42,9 +84,11 @@ async function coldStart(target, url, rate) {
     const context = await browser.newContext(PHONE);
     if (target.ours) await context.addInitScript(installStartupProbe);
     const page = await context.newPage();
-    await throttledPage(context, page, rate);
+    const cdp = await throttledPage(context, page, rate);
+    const firstFrame = await signalFirstFrame(context, cdp, target.record);
     await page.goto(url, { waitUntil: 'commit' });
-    return await waitFirstFrame(page, target.record);
+    const shown = await firstFrame.shown;
+    return { ...await startupFigures(page, target.record), ...shown };
   } finally {
     await browser.close();
   }
@@ -60,7 +104,8 @@ async function secondLaunch(target, url, rate, served) {
     try {
       const page = context.pages()[0] || await context.newPage();
       await page.goto(url);
-      await waitFirstFrame(page, target.record);
+      await page.waitForFunction((name) => window[name] && typeof window[name].firstFrameMs === 'number',
+                                 target.record, { polling: 50, timeout: 60000 });
       const active = await page.evaluate(() => new Promise((resolve) => {
         if (!navigator.serviceWorker) return resolve(false);
         const timer = setTimeout(() => resolve(false), 15000);
@@ -74,10 +119,12 @@ async function secondLaunch(target, url, rate, served) {
     try {
       if (target.ours) await context.addInitScript(installStartupProbe);
       const page = context.pages()[0] || await context.newPage();
-      await throttledPage(context, page, rate);
+      const cdp = await throttledPage(context, page, rate);
+      const firstFrame = await signalFirstFrame(context, cdp, target.record);
       const before = served.count;
       await page.goto(url, { waitUntil: 'commit' });
-      const result = await waitFirstFrame(page, target.record);
+      const shown = await firstFrame.shown;
+      const result = { ...await startupFigures(page, target.record), ...shown };
       result.requests = served.count - before;
       return result;
     } finally {
@@ -88,4 +135,4 @@ async function secondLaunch(target, url, rate, served) {
   }
 }
 
-module.exports = { coldStart, secondLaunch };
+module.exports = { coldStart, secondLaunch, signalFirstFrame };

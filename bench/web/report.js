@@ -49,10 +49,17 @@ function figureRows(rate, r, runs, restMs) {
   const first = coldMedian('kuis');
   rows.push(['Navigation to the first frame, median of ' + runs, cpu, ...per((k) => ms(coldMedian(k))),
              '≤ ' + TARGETS.firstFrameMs + ' ms', met(first <= TARGETS.firstFrameMs)]);
+  const shownMedian = (key) => median(r.cold[key].map((c) => c.shownMs));
+  rows.push(['  the next animation frame after it (the frame on screen)', cpu, ...per((k) => ms(shownMedian(k))),
+             '≤ ' + TARGETS.firstFrameMs + ' ms', met(shownMedian('kuis') <= TARGETS.firstFrameMs)]);
   const second = secondMedian('kuis');
   rows.push(['Second launch from the service worker, median of ' + runs, cpu,
              r.second.kuis ? ms(second) : 'skipped', ms(secondMedian('phaser')), '—',
              '≤ ' + TARGETS.secondLaunchMs + ' ms', met(r.second.kuis ? second <= TARGETS.secondLaunchMs : null)]);
+  const secondShown = (key) => (r.second[key] ? median(r.second[key].map((c) => c.shownMs)) : null);
+  rows.push(['  the next animation frame after it', cpu, r.second.kuis ? ms(secondShown('kuis')) : 'skipped',
+             ms(secondShown('phaser')), '—', '≤ ' + TARGETS.secondLaunchMs + ' ms',
+             met(r.second.kuis ? secondShown('kuis') <= TARGETS.secondLaunchMs : null)]);
   rows.push(['Main-thread time, ' + rest + ' resting on the menu', cpu, ...per((k) => ms(s[k].rest.taskMs)),
              '≤ ' + TARGETS.restTaskMs + ' ms', met(ours.rest.taskMs <= TARGETS.restTaskMs)]);
   rows.push(['Frames drawn meanwhile', cpu, ...per((k) => String(s[k].rest.framesDrawn)), '0',
@@ -89,10 +96,12 @@ const STEPS = [
   ['screen fitted (_kuis_resize)', 'resizeStart', 'resizeEnd'],
   ['launched (_kuis_launch)', 'launchStart', 'launchEnd'],
   ['first frame drawn (_kuis_draw)', 'drawStart', 'drawEnd'],
+  ['main thread free again', 'firstFrameMs', 'freeMs'],
+  ['the next animation frame', null, 'shownMs'],
 ];
 
 function startupTable(cold) {
-  const value = (c, key) => (key === 'htmlEndMs' ? c.htmlEndMs : c.phases && c.phases[key]);
+  const value = (c, key) => (key in c ? c[key] : c.phases && c.phases[key]);
   const rows = STEPS.map(([what, from, to]) => {
     const start = from ? median(cold.map((c) => value(c, from))) : null;
     const end = median(cold.map((c) => value(c, to)));
@@ -148,7 +157,8 @@ function report(results, { chromium, runs, restMs, notes }) {
   out.push(table(['figure', 'CPU', 'Kuis', 'Phaser 3', 'empty Canvas 2D', 'target', 'Kuis meets it'], rows));
   out.push('');
   out.push('First frame: the page\'s performance.now() once its first frame is drawn (kuisInspect.firstFrameMs;');
-  out.push('the peers record theirs the same way), each in a fresh browser. Main-thread time: CDP Performance');
+  out.push('the peers record theirs the same way), each in a fresh browser; the frame reaches the screen only');
+  out.push('once the task that drew it has ended, at the next animation frame after. Main-thread time: CDP Performance');
   out.push('TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP Runtime.getHeapUsage after a forced GC.');
   out.push('Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px apart; a sample is drawn in the next');
   out.push('animation frame when no frame goes by between the page getting it and the frame that draws it.');
@@ -179,7 +189,12 @@ function report(results, { chromium, runs, restMs, notes }) {
                (t ? '; touch ' + t.samples + ' samples, ' + t.unshown + ' never drawn, p95 ' + t.p95LateFrames +
                     ' frames late' : ''));
     }
-    if (ours.restAfterGame && ours.restAfterGame.skipped) out.push('  after a game: ' + ours.restAfterGame.skipped);
+    const after = ours.restAfterGame;
+    if (after && after.skipped) out.push('  kuis after a game: ' + after.skipped);
+    else if (after) {
+      out.push('  kuis back on the menu after a game: ' + after.rafCalls + ' animation frames and ' + after.timeoutCalls +
+               ' timers asked for, script ' + ms(after.scriptMs));
+    }
     for (const [key, list] of Object.entries(r.second)) {
       out.push('  second launch, ' + key + ': ' + median(list.map((c) => c.requests)) +
                ' requests to the server (median), ' +

@@ -3,10 +3,12 @@
 // next to none).
 'use strict';
 
+const path = require('path');
 const { createServer } = require('../../tools/web/serve.js');
 
 async function serveRoot(root) {
-  const server = createServer(root);
+  // serve.js confines requests to an absolute root.
+  const server = createServer(path.resolve(root));
   const served = { count: 0 };
   server.on('request', () => { served.count++; });
   await new Promise((resolve, reject) => {

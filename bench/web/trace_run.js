@@ -5,6 +5,7 @@
 
 const fs = require('fs');
 const { launchBrowser, PHONE } = require('../../tools/web/browser.js');
+const { signalFirstFrame } = require('./first_frame.js');
 const { summarizeTrace } = require('./trace_summary.js');
 const { drag, sleep, tap, wiggle } = require('./touch.js');
 
@@ -22,12 +23,11 @@ async function traceRun(target, servers, rate, restMs, traceFile) {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    const firstFrame = await signalFirstFrame(context, cdp, target.record);
     await browser.startTracing(page, { categories: CATEGORIES });
     const url = target.url(servers);
     await page.goto(url, { waitUntil: 'commit' });
-    await page.waitForFunction(() => window.kuisInspect && typeof window.kuisInspect.firstFrameMs === 'number', null,
-                               { polling: 20, timeout: 60000 });
-    const firstFrameMs = await page.evaluate(() => window.kuisInspect.firstFrameMs);
+    const { firstFrameMs, shownMs } = await firstFrame.shown;
     await target.rest(page);
     const restStart = await page.evaluate(() => performance.now());
     await sleep(restMs);
@@ -43,6 +43,7 @@ async function traceRun(target, servers, rate, restMs, traceFile) {
     if (traceFile) fs.writeFileSync(traceFile, trace);
     const summary = summarizeTrace(trace, url, {
       'start-up': [0, firstFrameMs],
+      'from the first frame drawn to the next animation frame': [firstFrameMs, shownMs],
       'resting on the menu': [restStart, restEnd],
       'moving the ball': [dragStart, dragEnd],
     });
