@@ -18,11 +18,13 @@ if ! build_log=$(scripts/build-web.sh 2>&1); then
   echo "$build_log" >&2
   exit 1
 fi
-node bench/web/bench.js
+status=0
+node bench/web/bench.js || status=$?
 echo
 if [ -x scripts/size-web.sh ]; then
   echo "== The download budget (scripts/size-web.sh)"
-  scripts/size-web.sh
+  scripts/size-web.sh || status=$?
 else
   echo "scripts/size-web.sh is not on this branch yet: the budget table is skipped"
 fi
+exit "$status"

@@ -47,44 +47,65 @@ async function main() {
                'its second-launch figure is skipped');
   }
   const results = {};
+  // A figure that fails to run is reported with the rest, and fails the run.
+  const failures = [];
+  const attempt = async (what, run) => {
+    try {
+      return await run();
+    } catch (error) {
+      failures.push(what + ': ' + String(error && error.message ? error.message : error).split('\n')[0]);
+      return null;
+    }
+  };
   try {
     for (const rate of RATES) {
       const r = { cold: {}, second: {}, session: {}, trace: null };
       results[rate] = r;
       const progress = (what) => process.stderr.write('  ' + rate + 'x CPU: ' + what + '\n');
       progress('navigation to the first frame, ' + RUNS + ' fresh browsers per page');
-      for (const target of PAGES) r.cold[target.key] = [];
-      // Interleaved, so that a slow moment of the machine falls on every page alike.
-      for (let i = 0; i < RUNS; i++) {
-        for (const target of PAGES) r.cold[target.key].push(await coldStart(target, target.url(servers), rate));
-      }
+      await attempt(rate + 'x first frame', async () => {
+        const runs = Object.fromEntries(PAGES.map((target) => [target.key, []]));
+        // Interleaved, so that a slow moment of the machine falls on every page alike.
+        for (let i = 0; i < RUNS; i++) {
+          for (const target of PAGES) runs[target.key].push(await coldStart(target, target.url(servers), rate));
+        }
+        r.cold = runs;
+      });
       const launched = PAGES.filter((t) => (t.ours ? ourWorker : t.swUrl));
       progress('second launches from the service worker\'s cache: ' + launched.map((t) => t.title).join(', '));
-      for (const target of launched) r.second[target.key] = [];
-      for (let i = 0; i < RUNS; i++) {
-        for (const target of launched) {
+      for (const target of launched) {
+        await attempt(rate + 'x second launch of ' + target.title, async () => {
           const url = target.ours ? target.url(servers) : target.swUrl(servers);
           const served = target.ours ? servers.site.served : servers.peers.served;
-          const result = await secondLaunch(target, url, rate, served);
-          if (result === null) throw new Error(target.title + ': no service worker became active on the first launch');
-          r.second[target.key].push(result);
-        }
+          const runs = [];
+          for (let i = 0; i < RUNS; i++) {
+            const result = await secondLaunch(target, url, rate, served);
+            if (result === null) throw new Error('no service worker became active on the first launch');
+            runs.push(result);
+          }
+          r.second[target.key] = runs;
+        });
       }
       for (const target of PAGES) {
         progress(target.title + ': resting ' + REST_MS / 1000 + ' s, then played');
-        r.session[target.key] = await session(target, servers, rate, REST_MS);
+        await attempt(rate + 'x ' + target.title + ' at rest and in play', async () => {
+          r.session[target.key] = await session(target, servers, rate, REST_MS);
+        });
       }
       progress('a traced run of ours');
       fs.mkdirSync(OUT, { recursive: true });
       const traceFile = path.join(OUT, 'trace-kuis-' + rate + 'x.json');
-      r.trace = await traceRun(PAGES.find((t) => t.ours), servers, rate, Math.min(REST_MS, 5000), traceFile);
-      r.traceFile = path.relative(ROOT, traceFile);
+      await attempt(rate + 'x traced run', async () => {
+        r.trace = await traceRun(PAGES.find((t) => t.ours), servers, rate, Math.min(REST_MS, 5000), traceFile);
+        r.traceFile = path.relative(ROOT, traceFile);
+      });
     }
   } finally {
     await servers.site.close();
     await servers.peers.close();
   }
-  process.stdout.write(report(results, { chromium: chromiumVersion(), runs: RUNS, restMs: REST_MS, notes }));
+  process.stdout.write(report(results, { chromium: chromiumVersion(), runs: RUNS, restMs: REST_MS, notes, failures }));
+  if (failures.length > 0) process.exitCode = 1;
 }
 
 main().catch((error) => {

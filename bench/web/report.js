@@ -39,51 +39,52 @@ function touchFigures(touch) {
 function figureRows(rate, r, runs, restMs) {
   const cpu = rate + 'x';
   const per = (get) => PAGE_KEYS.map((key) => get(key));
-  const coldMedian = (key) => median(r.cold[key].map((c) => c.firstFrameMs));
-  const secondMedian = (key) => (r.second[key] ? median(r.second[key].map((c) => c.firstFrameMs)) : null);
-  const s = r.session;
-  const touch = Object.fromEntries(PAGE_KEYS.map((key) => [key, touchFigures(s[key].touch)]));
-  const ours = s.kuis;
+  const cold = (key, field) => median((r.cold[key] || []).map((c) => c[field]));
+  const second = (key, field) => (r.second[key] ? median(r.second[key].map((c) => c[field])) : null);
+  const s = (key) => r.session[key] || null;
+  const touch = Object.fromEntries(PAGE_KEYS.map((key) => [key, s(key) ? touchFigures(s(key).touch) : null]));
+  const ours = s('kuis');
+  const within = (value, limit) => (value === null || value === undefined ? null : value <= limit);
   const rest = restMs / 1000 + ' s';
   const rows = [];
-  const first = coldMedian('kuis');
-  rows.push(['Navigation to the first frame, median of ' + runs, cpu, ...per((k) => ms(coldMedian(k))),
-             '≤ ' + TARGETS.firstFrameMs + ' ms', met(first <= TARGETS.firstFrameMs)]);
-  const shownMedian = (key) => median(r.cold[key].map((c) => c.shownMs));
-  rows.push(['  the next animation frame after it (the frame on screen)', cpu, ...per((k) => ms(shownMedian(k))),
-             '≤ ' + TARGETS.firstFrameMs + ' ms', met(shownMedian('kuis') <= TARGETS.firstFrameMs)]);
-  const second = secondMedian('kuis');
-  rows.push(['Second launch from the service worker, median of ' + runs, cpu,
-             r.second.kuis ? ms(second) : 'skipped', ms(secondMedian('phaser')), '—',
-             '≤ ' + TARGETS.secondLaunchMs + ' ms', met(r.second.kuis ? second <= TARGETS.secondLaunchMs : null)]);
-  const secondShown = (key) => (r.second[key] ? median(r.second[key].map((c) => c.shownMs)) : null);
-  rows.push(['  the next animation frame after it', cpu, r.second.kuis ? ms(secondShown('kuis')) : 'skipped',
-             ms(secondShown('phaser')), '—', '≤ ' + TARGETS.secondLaunchMs + ' ms',
-             met(r.second.kuis ? secondShown('kuis') <= TARGETS.secondLaunchMs : null)]);
-  rows.push(['Main-thread time, ' + rest + ' resting on the menu', cpu, ...per((k) => ms(s[k].rest.taskMs)),
-             '≤ ' + TARGETS.restTaskMs + ' ms', met(ours.rest.taskMs <= TARGETS.restTaskMs)]);
-  rows.push(['Frames drawn meanwhile', cpu, ...per((k) => String(s[k].rest.framesDrawn)), '0',
-             met(ours.rest.framesDrawn === 0)]);
-  const after = ours.restAfterGame;
+  const startTarget = '≤ ' + TARGETS.firstFrameMs + ' ms';
+  rows.push(['Navigation to the first frame, median of ' + runs, cpu, ...per((k) => ms(cold(k, 'firstFrameMs'))),
+             startTarget, met(within(cold('kuis', 'firstFrameMs'), TARGETS.firstFrameMs))]);
+  rows.push(['  the next animation frame after it (the frame on screen)', cpu, ...per((k) => ms(cold(k, 'shownMs'))),
+             startTarget, met(within(cold('kuis', 'shownMs'), TARGETS.firstFrameMs))]);
+  const secondTarget = '≤ ' + TARGETS.secondLaunchMs + ' ms';
+  const skipped = (field) => (r.second.kuis ? ms(second('kuis', field)) : 'skipped');
+  rows.push(['Second launch from the service worker, median of ' + runs, cpu, skipped('firstFrameMs'),
+             ms(second('phaser', 'firstFrameMs')), '—', secondTarget,
+             met(within(second('kuis', 'firstFrameMs'), TARGETS.secondLaunchMs))]);
+  rows.push(['  the next animation frame after it', cpu, skipped('shownMs'), ms(second('phaser', 'shownMs')), '—',
+             secondTarget, met(within(second('kuis', 'shownMs'), TARGETS.secondLaunchMs))]);
+  const restOf = (k, field) => (s(k) ? s(k).rest[field] : null);
+  rows.push(['Main-thread time, ' + rest + ' resting on the menu', cpu, ...per((k) => ms(restOf(k, 'taskMs'))),
+             '≤ ' + TARGETS.restTaskMs + ' ms', met(within(restOf('kuis', 'taskMs'), TARGETS.restTaskMs))]);
+  rows.push(['Frames drawn meanwhile', cpu, ...per((k) => String(restOf(k, 'framesDrawn') ?? '—')), '0',
+             met(within(restOf('kuis', 'framesDrawn'), 0))]);
+  const after = ours && ours.restAfterGame;
   rows.push(['  the same back on the menu after a game (music on)', cpu,
-             after.skipped ? 'skipped' : ms(after.taskMs) + ', ' + after.framesDrawn + ' frames',
+             !after ? '—' : after.skipped ? 'skipped' : ms(after.taskMs) + ', ' + after.framesDrawn + ' frames',
              '—', '—', '', '']);
-  const wasmMax = Math.max(ours.loaded.wasmBytes, ours.played.wasmBytes);
-  rows.push(['Wasm memory, loaded / after a game', cpu, mb(ours.loaded.wasmBytes) + ' / ' + mb(ours.played.wasmBytes),
-             '—', '—', '≤ 16 MB', met(wasmMax <= TARGETS.wasmBytes)]);
-  const heapMax = Math.max(ours.loaded.heapBytes, ours.played.heapBytes);
+  const both = (k, field, format) => (s(k) ? format(s(k).loaded[field]) + ' / ' + format(s(k).played[field]) : '—');
+  const most = (field) => (ours ? Math.max(ours.loaded[field], ours.played[field]) : null);
+  rows.push(['Wasm memory, loaded / after a game', cpu, both('kuis', 'wasmBytes', mb), '—', '—', '≤ 16 MB',
+             met(within(most('wasmBytes'), TARGETS.wasmBytes))]);
   rows.push(['JS heap after GC, loaded / after a game (peers: after the drags)', cpu,
-             ...per((k) => mb(s[k].loaded.heapBytes) + ' / ' + mb(s[k].played.heapBytes)), '≤ 3 MB',
-             met(heapMax <= TARGETS.heapBytes)]);
+             ...per((k) => both(k, 'heapBytes', mb)), '≤ 3 MB', met(within(most('heapBytes'), TARGETS.heapBytes))]);
+  const shown = touch.kuis ? touch.kuis.nextFrameShare >= TARGETS.nextFrameShare : null;
   rows.push(['Touch moves drawn in the next animation frame', cpu,
-             ...per((k) => (touch[k] ? pct(touch[k].nextFrameShare) : '—')), '≥ 95 % (p95)',
-             met(touch.kuis ? touch.kuis.nextFrameShare >= TARGETS.nextFrameShare : null)]);
+             ...per((k) => (touch[k] ? pct(touch[k].nextFrameShare) : '—')), '≥ 95 % (p95)', met(shown)]);
   rows.push(['  touch sample to its frame drawn, p50 / p95', cpu,
              ...per((k) => (touch[k] ? ms(touch[k].msP50) + ' / ' + ms(touch[k].msP95) : '—')), '', '']);
   rows.push(['  of which the browser\'s delivery to the page, p50 / p95', cpu,
              ...per((k) => (touch[k] ? ms(touch[k].deliveryP50) + ' / ' + ms(touch[k].deliveryP95) : '—')), '', '']);
   rows.push(['  in the frame after the screen sent it', cpu,
              ...per((k) => (touch[k] ? pct(touch[k].nextFromEventShare) : '—')), '', '']);
+  rows.push(['  frames drawn per second while the finger moves', cpu,
+             ...per((k) => (s(k) && s(k).dragFps ? s(k).dragFps.toFixed(0) : '—')), '', '']);
   return { rows, touch };
 }
 
@@ -139,13 +140,19 @@ function traceText(summary) {
   return lines.join('\n');
 }
 
-function report(results, { chromium, runs, restMs, notes }) {
+const spread = (list) => {
+  const values = (list || []).map((c) => c.firstFrameMs);
+  return values.length === 0 ? '—' : ms(Math.min(...values)) + ' to ' + ms(Math.max(...values));
+};
+
+function report(results, { chromium, runs, restMs, notes, failures }) {
   const out = [];
   const rates = Object.keys(results).map(Number);
   out.push('== The browser game beside a minimal Phaser 3 page and an empty Canvas 2D page');
   out.push(chromium + ', headless; 360 x 740 CSS px at 3x with touch; served on localhost; CPU at ' +
            rates.map((r) => r + 'x').join(' and ') + ' (CDP Emulation.setCPUThrottlingRate)');
   for (const note of notes) out.push(note);
+  for (const failure of failures) out.push('FAILED: ' + failure);
   const rows = [];
   const touches = {};
   for (const rate of rates) {
@@ -158,42 +165,42 @@ function report(results, { chromium, runs, restMs, notes }) {
   out.push('');
   out.push('First frame: the page\'s performance.now() once its first frame is drawn (kuisInspect.firstFrameMs;');
   out.push('the peers record theirs the same way), each in a fresh browser; the frame reaches the screen only');
-  out.push('once the task that drew it has ended, at the next animation frame after. Main-thread time: CDP Performance');
-  out.push('TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP Runtime.getHeapUsage after a forced GC.');
-  out.push('Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px apart; a sample is drawn in the next');
-  out.push('animation frame when no frame goes by between the page getting it and the frame that draws it.');
+  out.push('once the task that drew it has ended, at the next animation frame after. Main-thread time: CDP');
+  out.push('Performance TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP Runtime.getHeapUsage after a');
+  out.push('forced GC. Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px apart; a sample is drawn in the');
+  out.push('next animation frame when no frame goes by between the page getting it and the frame that draws it.');
   out.push('The empty page draws a dot under the finger, the least a page can do for a touch.');
   for (const rate of rates) {
     const r = results[rate];
-    out.push('');
-    out.push('-- Our start-up at ' + rate + 'x CPU, in ms after navigation');
-    out.push(startupTable(r.cold.kuis));
-    const firsts = r.cold.kuis.map((c) => c.firstFrameMs);
-    out.push('first frame: median ' + ms(median(firsts)) + ', fastest ' + ms(Math.min(...firsts)) + ', slowest ' +
-             ms(Math.max(...firsts)) + '; Phaser 3 ' + ms(Math.min(...r.cold.phaser.map((c) => c.firstFrameMs))) +
-             ' to ' + ms(Math.max(...r.cold.phaser.map((c) => c.firstFrameMs))) + ', empty page ' +
-             ms(Math.min(...r.cold.empty.map((c) => c.firstFrameMs))) + ' to ' +
-             ms(Math.max(...r.cold.empty.map((c) => c.firstFrameMs))));
-    out.push('');
-    out.push('-- Where our main thread\'s time goes at ' + rate + 'x CPU (one traced run, ' + r.traceFile + ')');
-    out.push(traceText(r.trace));
-    out.push('  (self time of FunctionCall and RunMicrotasks is script, JS and wasm; the boot runs in a promise job)');
-    const ours = r.session.kuis;
+    if (r.cold.kuis) {
+      out.push('');
+      out.push('-- Our start-up at ' + rate + 'x CPU, in ms after navigation');
+      out.push(startupTable(r.cold.kuis));
+      out.push('first frame, fastest to slowest: ours ' + spread(r.cold.kuis) + ', Phaser 3 ' + spread(r.cold.phaser) +
+               ', empty page ' + spread(r.cold.empty));
+    }
+    if (r.trace) {
+      out.push('');
+      out.push('-- Where our main thread\'s time goes at ' + rate + 'x CPU (one traced run, ' + r.traceFile + ')');
+      out.push(traceText(r.trace));
+      out.push('  (FunctionCall and RunMicrotasks self time is script, JS and wasm; the boot is a promise job)');
+    }
     out.push('');
     out.push('-- At rest and in play at ' + rate + 'x CPU');
     for (const key of PAGE_KEYS) {
       const s = r.session[key];
       const t = touches[rate][key];
+      if (!s) continue;
       out.push('  ' + key + ': at rest ' + s.rest.rafCalls + ' animation frames and ' + s.rest.timeoutCalls +
                ' timers asked for, script ' + ms(s.rest.scriptMs) +
                (t ? '; touch ' + t.samples + ' samples, ' + t.unshown + ' never drawn, p95 ' + t.p95LateFrames +
                     ' frames late' : ''));
     }
-    const after = ours.restAfterGame;
+    const after = r.session.kuis && r.session.kuis.restAfterGame;
     if (after && after.skipped) out.push('  kuis after a game: ' + after.skipped);
     else if (after) {
-      out.push('  kuis back on the menu after a game: ' + after.rafCalls + ' animation frames and ' + after.timeoutCalls +
-               ' timers asked for, script ' + ms(after.scriptMs));
+      out.push('  kuis back on the menu after a game: ' + after.rafCalls + ' animation frames and ' +
+               after.timeoutCalls + ' timers asked for, script ' + ms(after.scriptMs));
     }
     for (const [key, list] of Object.entries(r.second)) {
       out.push('  second launch, ' + key + ': ' + median(list.map((c) => c.requests)) +

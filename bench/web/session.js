@@ -6,7 +6,7 @@
 
 const { launchBrowser, PHONE } = require('../../tools/web/browser.js');
 const { installProbe } = require('./page_probe.js');
-const { sleep, touchLatency } = require('./touch.js');
+const { drawRate, sleep, touchLatency } = require('./touch.js');
 
 async function memory(page, cdp, record) {
   await cdp.send('HeapProfiler.collectGarbage');
@@ -67,6 +67,7 @@ async function session(target, servers, rate, restMs) {
     const probe = await page.evaluate(() => ({ samples: window.__benchProbe.samples,
                                                draws: window.__benchProbe.draws }));
     result.touch = touchLatency(probe.samples, probe.draws, frameMs);
+    result.dragFps = drawRate(probe.draws);
     if (target.backToMenu) {
       const problem = await target.backToMenu(page, cdp);
       result.restAfterGame = problem ? { skipped: problem } : await resting(page, cdp, target.record, restMs);

@@ -71,4 +71,19 @@ function touchLatency(samples, draws, frameMs) {
   return results;
 }
 
-module.exports = { tap, drag, line, wiggle, touchLatency, sleep };
+// Frames drawn per second while the finger moved: over the gaps between
+// drawn frames, leaving out the pauses between one drag and the next.
+function drawRate(draws) {
+  let frames = 0;
+  let ms = 0;
+  for (let i = 1; i < draws.length; i++) {
+    const gap = draws[i].ts - draws[i - 1].ts;
+    if (gap > 0 && gap < 200) {
+      frames++;
+      ms += gap;
+    }
+  }
+  return ms > 0 ? (1000 * frames) / ms : null;
+}
+
+module.exports = { tap, drag, line, wiggle, touchLatency, drawRate, sleep };
