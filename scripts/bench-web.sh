@@ -5,8 +5,11 @@
 # the download budget table (scripts/size-web.sh). It builds the site first.
 # A missed target is reported, not an error: the exit status is non-zero only
 # when something fails to build or run.
-#   scripts/bench-web.sh                      (taskset -c 0,1 scripts/bench-web.sh for steadier figures)
+#   scripts/bench-web.sh
 #   KUIS_BENCH_RUNS=3 KUIS_BENCH_REST_MS=3000 scripts/bench-web.sh   (a quick look)
+# Run it unpinned: Chromium's browser, renderer and GPU processes and its
+# compile threads want more than two cores, and pinned to two (taskset -c 0,1)
+# its figures came out slower and more spread.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

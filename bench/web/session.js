@@ -64,14 +64,16 @@ async function session(target, servers, rate, restMs) {
     result.rest = await resting(page, cdp, target.record, restMs);
     await target.play(page, cdp);
     result.played = await memory(page, cdp, target.record);
-    const probe = await page.evaluate(() => ({ samples: window.__benchProbe.samples,
-                                               draws: window.__benchProbe.draws }));
-    result.touch = touchLatency(probe.samples, probe.draws, frameMs);
-    result.dragFps = drawRate(probe.draws);
     if (target.backToMenu) {
       const problem = await target.backToMenu(page, cdp);
       result.restAfterGame = problem ? { skipped: problem } : await resting(page, cdp, target.record, restMs);
     }
+    // Last, as the garbage that fetching them leaves would be collected in
+    // the time at rest.
+    const probe = await page.evaluate(() => ({ samples: window.__benchProbe.samples,
+                                               draws: window.__benchProbe.draws }));
+    result.touch = touchLatency(probe.samples, probe.draws, frameMs);
+    result.dragFps = drawRate(probe.draws);
     if (errors.length > 0) throw new Error(target.title + ': the page failed: ' + errors.join('; '));
     return result;
   } finally {
