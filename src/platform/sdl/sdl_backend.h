@@ -2,8 +2,9 @@
 //
 // Implements: a resizable portrait window at the stage's aspect ratio with
 // the stage letterboxed in it and drawn at the window's pixel size
-// (SdlStageRenderer), frame pacing and timers on one monotonic clock, mouse
-// and touch as single touch points, the back key and window close, sound
+// (SdlStageRenderer), frame pacing and timers on one monotonic clock, the
+// mouse and each finger as touch points of their own, each event delivered to
+// the topmost visible object under its point, the back key and window close, sound
 // (SdlSoundOutput), private storage in SDL's pref path, a seeded random
 // source and the stand-in ad network (or none).
 //
@@ -27,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/render/letterbox.h"
@@ -118,9 +120,18 @@ class SdlBackend {
   struct Impl;
   void runDue();
   void handle(const SDL_Event& event);
-  void pointerDown(double x, double y);
-  void pointerMove(double x, double y);
-  void pointerUp(double x, double y);
+  // A touch point: the mouse's left button, or one finger of one device.
+  struct TouchPoint {
+    bool mouse = false;
+    SDL_TouchID device = 0;
+    SDL_FingerID finger = 0;
+    bool toAds = false;  // the ad layer took it at its begin: the stage hears none of it
+  };
+  TouchPoint* findPoint(bool mouse, SDL_TouchID device, SDL_FingerID finger);
+  // Window coordinates in the window's logical units.
+  void pointDown(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y);
+  void pointMove(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y);
+  void pointUp(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y);
   void frameTick(std::int64_t k);
   void resumeFrameTicks();
   void drawIfChanged();
@@ -144,12 +155,8 @@ class SdlBackend {
   std::uint64_t drawnRevision_ = 0;
   std::optional<AdLayerState> drawnAds_;
   std::uint64_t framesPresented_ = 0, frameTicks_ = 0, framesSkipped_ = 0;
-  // The one touch point: the mouse, a finger, or none; and whether the ad
-  // layer took it at its begin.
-  enum class Pointer { None, Mouse, Finger };
-  Pointer pointer_ = Pointer::None;
-  SDL_FingerID finger_ = 0;
-  bool pointerToAds_ = false;
+  // The touch points down now, each followed on its own.
+  std::vector<TouchPoint> points_;
 };
 
 }  // namespace kuis
