@@ -549,11 +549,10 @@ int checkContract(const Movie& movie, std::ostream& out, ContractSummary* summar
 
 std::string describeSummary(const ContractSummary& s) {
   return std::to_string(s.frames) + " frames, " + std::to_string(s.labels) + " labels, " +
-         std::to_string(s.namedObjects) + " named objects with " +
-         std::to_string(s.namedPictures) + " named pictures, " + std::to_string(s.sounds) +
-         " sounds, " + std::to_string(s.classes) + " ad classes, " + std::to_string(s.ballPaths) +
-         " ways for the ball to a target, " + std::to_string(s.textFields) +
-         " text fields with room for their texts";
+         std::to_string(s.namedObjects) + " named objects with " + std::to_string(s.namedPictures) +
+         " named pictures, " + std::to_string(s.sounds) + " sounds, " + std::to_string(s.classes) +
+         " ad classes, " + std::to_string(s.ballPaths) + " ways for the ball to a target, " +
+         std::to_string(s.textFields) + " text fields with room for their texts";
 }
 
 }  // namespace kuis::sim

@@ -157,7 +157,8 @@ void Narrator::onText(const std::string& name, const std::string& text) {
     }
     clock_ = text;
   } else if (name == "text_skor" && openFrame_ != 0 && !gameOver_) {
-    std::string told = "answered " + hit_.value_or("?") + " with " + clock_ + " on the clock: right";
+    std::string told =
+        "answered " + hit_.value_or("?") + " with " + clock_ + " on the clock: right";
     const std::optional<double> before = numberIn(score_.empty() ? "0" : score_);
     const std::optional<double> after = numberIn(text);
     if (before && after) {

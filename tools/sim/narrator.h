@@ -41,10 +41,10 @@ class Narrator {
   std::ostream& out_;
   double now_ = 0;  // the time of the line being read, ms
   bool loaded_ = false;
-  bool gameStarting_ = false;  // Play was touched; the first question is not told yet
-  int openFrame_ = 0;          // the open question's first frame, while it is open
-  int question_ = 0;           // its number
-  std::string clock_;          // what its countdown shows
+  bool gameStarting_ = false;       // Play was touched; the first question is not told yet
+  int openFrame_ = 0;               // the open question's first frame, while it is open
+  int question_ = 0;                // its number
+  std::string clock_;               // what its countdown shows
   std::optional<std::string> hit_;  // the target the ball reached: "YA" or "TIDAK"
   std::string score_, best_, finalScore_;
   bool newBest_ = false;

@@ -118,8 +118,7 @@ void startVideo() {
   if (started != 0) {
     SDL_Quit();
     throw SdlError("cannot open the window: SDL started no video driver (" + why + "; " +
-                   environmentValue("DISPLAY") + ", " + environmentValue("WAYLAND_DISPLAY") +
-                   ")");
+                   environmentValue("DISPLAY") + ", " + environmentValue("WAYLAND_DISPLAY") + ")");
   }
 }
 
@@ -430,8 +429,7 @@ int SdlBackend::run() {
   return 0;
 }
 
-SdlBackend::TouchPoint* SdlBackend::findPoint(bool mouse, SDL_TouchID device,
-                                              SDL_FingerID finger) {
+SdlBackend::TouchPoint* SdlBackend::findPoint(bool mouse, SDL_TouchID device, SDL_FingerID finger) {
   for (TouchPoint& point : points_) {
     if (point.mouse == mouse && (mouse || (point.device == device && point.finger == finger))) {
       return &point;
@@ -477,8 +475,7 @@ void SdlBackend::pointMove(bool mouse, SDL_TouchID device, SDL_FingerID finger, 
   impl_->stage->touch(TouchPhase::Move, p.x, p.y);
 }
 
-void SdlBackend::pointUp(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
-                         double y) {
+void SdlBackend::pointUp(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y) {
   const TouchPoint* point = findPoint(mouse, device, finger);
   if (point == nullptr) return;
   const bool toAds = point->toAds;
