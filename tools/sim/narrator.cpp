@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/number_text.h"
+#include "platform/real_chars.h"
 #include "sim/question_frames.h"
 #include "sim/quoted_text.h"
 
@@ -38,7 +39,7 @@ std::vector<std::string> splitWords(std::string_view rest) {
 
 std::optional<double> numberIn(const std::string& text) {
   double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = realFromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
