@@ -3,6 +3,7 @@
 // touch points of their own, each followed apart from the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "sdl_fixture.h"
@@ -224,16 +225,38 @@ TEST(TouchPoints, TheAdLayerTakesOnlyThePointsThatBeganOnIt) {
   EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), Names{"bola"});
 }
 
-// A point whose end the window never delivered begins afresh at its next
-// press, rather than leaving that point deaf for good.
-TEST(TouchPoints, APressAfterALostReleaseBeginsAgain) {
+// A point whose end the window never delivered ends where it last was at its
+// next press, which begins afresh, rather than leaving that point deaf.
+TEST(TouchPoints, APressAfterALostReleaseEndsTheOldTouchAndBeginsAgain) {
   TouchStage stage(SdlRunOptions{});
   stage.run.mouse(SDL_MOUSEBUTTONDOWN, 110, 150);
   stage.run.mouse(SDL_MOUSEBUTTONDOWN, 370, 150);
   stage.run.mouse(SDL_MOUSEBUTTONUP, 370, 150);
   using Names = std::vector<std::string>;
   EXPECT_EQ(heardBy(stage.heard, TouchPhase::Begin), (Names{"mc_yes", "mc_no"}));
-  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), Names{"mc_no"});
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), (Names{"mc_yes", "mc_no"}));
+}
+
+// A window that loses the input hears no more of the touches down on it:
+// each ends where it last was, and what comes of them later is not heard.
+TEST(TouchPoints, LosingTheInputEndsEveryTouch) {
+  TouchStage stage(SdlRunOptions{});
+  stage.run.finger(SDL_FINGERDOWN, 240, 700, 1);   // the ball
+  stage.run.mouse(SDL_MOUSEBUTTONDOWN, 110, 150);  // mc_yes
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  focus.window.windowID = SDL_GetWindowID(stage.run.backend().window());
+  stage.run.push(focus);
+  using Names = std::vector<std::string>;
+  Names ends = heardBy(stage.heard, TouchPhase::End);
+  std::sort(ends.begin(), ends.end());
+  EXPECT_EQ(ends, (Names{"bola", "mc_yes"}));
+  stage.run.finger(SDL_FINGERMOTION, 242, 698, 1);
+  stage.run.finger(SDL_FINGERUP, 242, 698, 1);
+  stage.run.mouse(SDL_MOUSEBUTTONUP, 110, 150);
+  EXPECT_TRUE(heardBy(stage.heard, TouchPhase::Move).empty());
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End).size(), 2u);
 }
 
 // A drag that moves the ball to the touch point, as the game does: the ball

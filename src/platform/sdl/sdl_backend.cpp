@@ -11,6 +11,7 @@
 #include "platform/directory_storage.h"
 #include "platform/no_ad_network.h"
 #include "platform/render/cairo/font_files.h"
+#include "platform/render/touch_points.h"
 #include "platform/scheduled_timers.h"
 #include "platform/scheduler.h"
 #include "platform/sdl/console_log.h"
@@ -241,6 +242,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     standin_ = std::make_unique<StandinAdNetwork>(m.scheduler, options_.standinAds);
   }
   m.stage = std::make_unique<StagePlayer>(m.movie);
+  touches_ = std::make_unique<TouchPoints>(*m.stage, standin_.get());
   // The movie was read whole before the launch.
   m.stage->setBytesLoaded(m.movie->totalBytes);
   AdNetwork& ads = standin_ ? static_cast<AdNetwork&>(*standin_) : m.noAds;
@@ -251,6 +253,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
 SdlBackend::~SdlBackend() {
   Impl& m = *impl_;
   m.platform.reset();
+  touches_.reset();
   m.stage.reset();
   standin_.reset();
   m.timers.reset();
@@ -429,61 +432,37 @@ int SdlBackend::run() {
   return 0;
 }
 
-SdlBackend::TouchPoint* SdlBackend::findPoint(bool mouse, SDL_TouchID device, SDL_FingerID finger) {
-  for (TouchPoint& point : points_) {
-    if (point.mouse == mouse && (mouse || (point.device == device && point.finger == finger))) {
-      return &point;
+void SdlBackend::touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger,
+                            double x, double y) {
+  std::int64_t pointer = 0;
+  if (!mouse) {
+    const auto key = std::make_pair(device, finger);
+    auto it = fingers_.find(key);
+    if (it == fingers_.end()) {
+      if (phase != PointPhase::Down) return;  // a finger that came down elsewhere
+      it = fingers_.emplace(key, nextFinger_++).first;
     }
+    pointer = it->second;
+    if (phase == PointPhase::Up) fingers_.erase(it);
   }
-  return nullptr;
-}
-
-void SdlBackend::pointDown(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
-                           double y) {
-  // A point already down has lost its end (the window lost the button or the
-  // finger on the way): this begin starts it afresh.
-  TouchPoint* point = findPoint(mouse, device, finger);
-  if (point == nullptr) {
-    points_.push_back(TouchPoint{mouse, device, finger, false});
-    point = &points_.back();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  touches_->setScreen(Rect{0, 0, static_cast<double>(ww), static_cast<double>(wh)},
+                      windowLetterbox());
+  switch (phase) {
+    case PointPhase::Down:
+      // A point still down has lost its end on the way (the window missed a
+      // release): that touch ends where it last was, and this one begins.
+      touches_->cancel(pointer);
+      touches_->begin(pointer, x, y);
+      break;
+    case PointPhase::Move:
+      touches_->move(pointer, x, y);
+      break;
+    case PointPhase::Up:
+      touches_->end(pointer, x, y);
+      break;
   }
-  point->toAds = false;
-  if (standin_) {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    switch (adTouchAt(adState(), x, y, ww, wh)) {
-      case AdTouch::Close:
-        point->toAds = true;
-        standin_->close();
-        return;
-      case AdTouch::Swallowed:
-        point->toAds = true;
-        return;
-      case AdTouch::None:
-        break;
-    }
-  }
-  const Point p = windowLetterbox().toStage(x, y);
-  impl_->stage->touch(TouchPhase::Begin, p.x, p.y);
-}
-
-void SdlBackend::pointMove(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
-                           double y) {
-  const TouchPoint* point = findPoint(mouse, device, finger);
-  if (point == nullptr || point->toAds) return;
-  const Point p = windowLetterbox().toStage(x, y);
-  impl_->stage->touch(TouchPhase::Move, p.x, p.y);
-}
-
-void SdlBackend::pointUp(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y) {
-  const TouchPoint* point = findPoint(mouse, device, finger);
-  if (point == nullptr) return;
-  const bool toAds = point->toAds;
-  // Gone before the stage hears the end: a handler may well jump or quit.
-  points_.erase(points_.begin() + (point - points_.data()));
-  if (toAds) return;
-  const Point p = windowLetterbox().toStage(x, y);
-  impl_->stage->touch(TouchPhase::End, p.x, p.y);
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
@@ -502,6 +481,12 @@ void SdlBackend::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         exited_ = true;
         return;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // The window will not hear the ends of the touches down now: each
+        // ends where it last was.
+        touches_->cancelAll();
+        fingers_.clear();
       }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         impl_->renderer->clearCache();
@@ -527,16 +512,14 @@ void SdlBackend::handle(const SDL_Event& event) {
     // twice, as SDL makes no mouse events of touches nor touches of the mouse
     // (and any it made would be marked and are passed over).
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      pointDown(true, 0, 0, event.button.x, event.button.y);
+      touchPoint(event.type == SDL_MOUSEBUTTONDOWN ? PointPhase::Down : PointPhase::Up, true, 0, 0,
+                 event.button.x, event.button.y);
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      pointMove(true, 0, 0, event.motion.x, event.motion.y);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      pointUp(true, 0, 0, event.button.x, event.button.y);
+      touchPoint(PointPhase::Move, true, 0, 0, event.motion.x, event.motion.y);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -544,13 +527,10 @@ void SdlBackend::handle(const SDL_Event& event) {
       const SDL_TouchFingerEvent& f = event.tfinger;
       if (f.touchId == SDL_MOUSE_TOUCHID) break;
       const double x = f.x * ww, y = f.y * wh;  // fingers report fractions of the window
-      if (event.type == SDL_FINGERDOWN) {
-        pointDown(false, f.touchId, f.fingerId, x, y);
-      } else if (event.type == SDL_FINGERMOTION) {
-        pointMove(false, f.touchId, f.fingerId, x, y);
-      } else {
-        pointUp(false, f.touchId, f.fingerId, x, y);
-      }
+      touchPoint(event.type == SDL_FINGERDOWN     ? PointPhase::Down
+                 : event.type == SDL_FINGERMOTION ? PointPhase::Move
+                                                  : PointPhase::Up,
+                 false, f.touchId, f.fingerId, x, y);
       break;
     }
     case SDL_KEYDOWN:

@@ -24,11 +24,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/render/letterbox.h"
@@ -40,6 +41,7 @@ namespace kuis {
 
 class SdlSoundOutput;
 class SdlLifecycle;
+class TouchPoints;
 
 // SDL could not start (no video, no window, no renderer).
 class SdlError : public std::runtime_error {
@@ -120,18 +122,11 @@ class SdlBackend {
   struct Impl;
   void runDue();
   void handle(const SDL_Event& event);
-  // A touch point: the mouse's left button, or one finger of one device.
-  struct TouchPoint {
-    bool mouse = false;
-    SDL_TouchID device = 0;
-    SDL_FingerID finger = 0;
-    bool toAds = false;  // the ad layer took it at its begin: the stage hears none of it
-  };
-  TouchPoint* findPoint(bool mouse, SDL_TouchID device, SDL_FingerID finger);
-  // Window coordinates in the window's logical units.
-  void pointDown(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y);
-  void pointMove(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y);
-  void pointUp(bool mouse, SDL_TouchID device, SDL_FingerID finger, double x, double y);
+  enum class PointPhase { Down, Move, Up };
+  // A touch point's event at a window point in the window's logical units:
+  // the mouse's left button (mouse true), or one finger of one device.
+  void touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
+                  double y);
   void frameTick(std::int64_t k);
   void resumeFrameTicks();
   void drawIfChanged();
@@ -155,8 +150,11 @@ class SdlBackend {
   std::uint64_t drawnRevision_ = 0;
   std::optional<AdLayerState> drawnAds_;
   std::uint64_t framesPresented_ = 0, frameTicks_ = 0, framesSkipped_ = 0;
-  // The touch points down now, each followed on its own.
-  std::vector<TouchPoint> points_;
+  // The touch points, each followed on its own (touch_points.h): the mouse is
+  // pointer 0, and each finger down gets a pointer of its own.
+  std::unique_ptr<TouchPoints> touches_;
+  std::map<std::pair<SDL_TouchID, SDL_FingerID>, std::int64_t> fingers_;
+  std::int64_t nextFinger_ = 1;
 };
 
 }  // namespace kuis
