@@ -329,9 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
 // window opened, the script says in one line that it plays headless instead,
 // and the narrated game follows; the whole ends with status 0.
 TEST(MakePlay, WithAnUnreachableDisplayPlaysTheHeadlessGame) {
+  // Under the leak checker, its table of the suppressions it used would add
+  // lines of its own.
   const Outcome run =
-      runCommand(expand("{nodisplay} XDG_DATA_HOME='" + (files().dir.path() / "data").string() +
-                        "' " + KUIS_SOURCE_DIR + "/scripts/play.sh " + KUIS_BINARY_DIR));
+      runCommand(expand("LSAN_OPTIONS=\"${LSAN_OPTIONS:-}:print_suppressions=0\" {nodisplay} "
+                        "XDG_DATA_HOME='" +
+                        (files().dir.path() / "data").string() + "' " + KUIS_SOURCE_DIR +
+                        "/scripts/play.sh " + KUIS_BINARY_DIR));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("kuis: cannot open the window: SDL started no video driver"),
             std::string::npos)
