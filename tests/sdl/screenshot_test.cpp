@@ -154,7 +154,8 @@ TEST_P(Screenshots, ShowEachObjectWhereTheMovieSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::Values("1080x1920", "601x777"));
+INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::Values("1080x1920", "601x777"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The window draws from textures rasterised once and composed by SDL; the
 // result must be the frame kuis-shot draws straight from the vectors.

@@ -2,8 +2,12 @@
 
 #include <cairo.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
@@ -44,6 +48,39 @@ std::pair<std::string, std::string> splitAssignment(const std::string& text,
   if (eq == std::string::npos || eq == 0)
     throw UsageError(option + " wants NAME=VALUE, not " + text);
   return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+// Writes the surface as a PNG file; throws naming the file and the system's
+// reason (a missing folder, no permission, a full disk).
+void writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
+  const auto fail = [&path](int error) {
+    std::string why = std::strerror(error);
+    const std::filesystem::path folder = path.parent_path();
+    std::error_code ignored;
+    if (error == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+      why += " (there is no folder " + folder.string() + ")";
+    }
+    throw std::runtime_error("cannot write " + path.string() + ": " + why);
+  };
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) fail(errno);
+  struct Sink {
+    FILE* file;
+    int error = 0;
+  } sink{file};
+  const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+    auto* to = static_cast<Sink*>(closure);
+    if (std::fwrite(data, 1, length, to->file) == length) return CAIRO_STATUS_SUCCESS;
+    to->error = errno;
+    return CAIRO_STATUS_WRITE_ERROR;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, &sink);
+  if (std::fclose(file) != 0 && sink.error == 0) sink.error = errno;
+  if (sink.error != 0) fail(sink.error);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error("cannot write " + path.string() + ": " +
+                             cairo_status_to_string(status));
+  }
 }
 
 }  // namespace
@@ -157,12 +194,13 @@ void takeShot(const ShotRequest& request) {
     canvas.restore();
   }
   cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, request.output.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("cannot write " + request.output.string() + ": " +
-                             cairo_status_to_string(status));
+  try {
+    writePng(surface, request.output);
+  } catch (...) {
+    cairo_surface_destroy(surface);
+    throw;
   }
+  cairo_surface_destroy(surface);
   if (!imageTrouble.empty()) throw std::runtime_error(imageTrouble);
 }
 
