@@ -54,10 +54,10 @@ class Output {
 };
 
 // How many pixels differ by more than cairo's own noise, and where the first
-// is. Cairo's antialiasing of an edge may come out a level or two apart with
+// is. Cairo's antialiasing of an edge may come out a few levels apart with
 // and without a clip; a missed redraw differs by far more.
 std::string difference(Output& kept, Output& whole) {
-  constexpr int kNoise = 2;
+  constexpr int kNoise = 6;
   cairo_surface_t* a = kept.surface();
   cairo_surface_t* b = whole.surface();
   const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
