@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/real_chars.h"
+
 namespace kuis::sim {
 
 std::string usageText() {
@@ -57,7 +59,7 @@ T wholeNumber(const std::string& option, const std::string& text, T min) {
 double realNumber(const std::string& option, const std::string& text, double min, double max,
                   bool minExclusive) {
   double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = realFromChars(text.data(), text.data() + text.size(), value);
   const bool inRange = minExclusive ? value > min : value >= min;
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
       !std::isfinite(value) || !inRange || value > max) {

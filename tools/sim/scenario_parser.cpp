@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/lifecycle.h"
+#include "platform/real_chars.h"
 #include "sim/quoted_text.h"
 
 namespace kuis::sim {
@@ -117,7 +118,7 @@ class Arguments {
 
   static bool parseNumber(std::string_view s, double& value) {
     if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto [end, ec] = realFromChars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
   }
 

@@ -1,6 +1,5 @@
 #include "platform/render/stage_painter.h"
 
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -51,7 +50,8 @@ void paintPicture(Canvas& canvas, const Picture& picture, const std::string& ima
         canvas.fillText(shape.text, shape.x, shape.y, shape.style);
         break;
       case Shape::Kind::Image:
-        canvas.drawImage((std::filesystem::path(imageDir) / shape.imageFile).string(), shape.box);
+        canvas.drawImage(imageDir.empty() ? shape.imageFile : imageDir + "/" + shape.imageFile,
+                         shape.box);
         break;
     }
     if (transformed) canvas.restore();

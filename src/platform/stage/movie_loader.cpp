@@ -4,12 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <utility>
 
@@ -22,7 +20,6 @@ namespace kuis {
 
 namespace {
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 // Where a value sits in the document: a chain of links on the stack, each to
@@ -124,8 +121,8 @@ enum ShapeKind { kPath, kRect, kCircle, kEllipse, kPolygon, kLine, kText, kImage
 // Reads one movie document, checking as it goes; the first fault throws.
 class MovieReader {
  public:
-  MovieReader(std::string source, fs::path baseDir)
-      : source_(std::move(source)), baseDir_(std::move(baseDir)) {}
+  MovieReader(std::string source, std::string directory, const MovieFileCheck& fileExists)
+      : source_(std::move(source)), directory_(std::move(directory)), fileExists_(fileExists) {}
 
   std::shared_ptr<Movie> read(JsonValue root);
 
@@ -264,7 +261,8 @@ class MovieReader {
   Tween::Key readTweenKey(JsonValue j, const Where& at) const;
 
   std::string source_;
-  fs::path baseDir_;
+  std::string directory_;
+  const MovieFileCheck& fileExists_;
   std::shared_ptr<Movie> movie_;
   int frameCount_ = 1;
 
@@ -322,8 +320,7 @@ TextStyle MovieReader::textStyle(JsonValue j, const Where& at) const {
 
 std::string MovieReader::existingFile(JsonValue j, const Where& at, const char* what) const {
   const std::string file(name(j, at));
-  std::error_code ec;
-  if (!fs::is_regular_file(baseDir_ / file, ec)) {
+  if (!fileExists_(file)) {
     fail(at, std::string(what) + " file " + inQuotes(file) + " not found");
   }
   return file;
@@ -791,7 +788,7 @@ void MovieReader::readPlacements(JsonValue j, const Where& path) {
 std::shared_ptr<Movie> MovieReader::read(JsonValue root) {
   movie_ = std::make_shared<Movie>();
   movie_->source = source_;
-  movie_->directory = baseDir_.string();
+  movie_->directory = directory_;
   object(root, root_);
   const JsonValue format = required(root, root_, "format");
   if (!format.isString() || format.asString() != "kuis-movie") {
@@ -828,7 +825,8 @@ std::string whereInText(std::string_view text, std::size_t offset) {
 }  // namespace
 
 std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string& sourceName,
-                                        const std::filesystem::path& baseDir) {
+                                        const std::string& directory,
+                                        const MovieFileCheck& fileExists) {
   JsonTree tree;
   try {
     tree = JsonTree::parse(text);
@@ -849,32 +847,10 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
     // A number too large for a double, and the like.
     throw MovieError(sourceName + ": invalid JSON (" + e.what() + ")");
   }
-  std::shared_ptr<Movie> movie = MovieReader(sourceName, baseDir).read(tree.root());
+  std::shared_ptr<Movie> movie = MovieReader(sourceName, directory, fileExists).read(tree.root());
   movie->totalBytes = static_cast<double>(text.size());
   movie->index = buildMovieIndex(*movie);
   return movie;
-}
-
-std::shared_ptr<const Movie> loadMovie(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MovieError(path.string() + ": cannot open the file");
-  // One read straight into the text, when the size is known.
-  std::string text;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) throw MovieError(path.string() + ": cannot read the file");
-  }
-  // Whatever is left: all of a file of no known size, or what a file gained
-  // since. The stream copy takes a read error for the end, as it always did.
-  std::ostringstream rest;
-  rest << in.rdbuf();
-  if (in.bad()) throw MovieError(path.string() + ": cannot read the file");
-  text += rest.str();
-  return parseMovie(text, path.string(), path.parent_path());
 }
 
 }  // namespace kuis
