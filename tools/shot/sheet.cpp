@@ -13,7 +13,7 @@ namespace kuis::shot {
 
 namespace {
 
-constexpr int kGap = 16;           // pixels between tiles and around the sheet
+constexpr int kGap = 16;            // pixels between tiles and around the sheet
 constexpr int kCaptionHeight = 30;  // under each tile
 constexpr int kTitleHeight = 44;
 
