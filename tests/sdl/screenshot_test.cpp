@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/letterbox_bars.h"
+#include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
 #include "sdl_fixture.h"
 
@@ -155,6 +157,52 @@ TEST_P(Screenshots, ShowEachObjectWhereTheMovieSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::Values("1080x1920", "601x777"));
+
+// kuis-shot fills the bars as the window does (letterbox_bars.h), with the
+// backdrop's colours, and draws the banner inside the stage, off the bars.
+class ShotBars : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShotBars, TakeTheBackdropAndTheBannerStaysOnTheStage) {
+  static TempDir dir;
+  static const std::filesystem::path moviePath = [] {
+    nlohmann::json json = contractMovieJson();
+    json["stage"]["backdrop"] = {{"above", "#112233"}, {"below", "#445566"}, {"horizon", 560}};
+    return writeMovie(dir.path(), json);
+  }();
+  const auto movie = loadMovie(moviePath);
+  const std::string size = GetParam();
+  const int width = std::stoi(size.substr(0, size.find('x')));
+  const int height = std::stoi(size.substr(size.find('x') + 1));
+  const Letterbox box = Letterbox::fit(movie->width, movie->height, width, height);
+  const std::vector<LetterboxBar> bars = letterboxBars(*movie, box, width, height);
+  ASSERT_FALSE(bars.empty());
+
+  const Image plain = shot(moviePath, 76, size, "");
+  const Image banner = shot(moviePath, 76, size, "--banner");
+  ASSERT_EQ(plain.width, width);
+  ASSERT_EQ(banner.width, width);
+  for (const LetterboxBar& bar : bars) {
+    const std::uint32_t want = 0xff000000u | (static_cast<std::uint32_t>(bar.color.r) << 16) |
+                               (static_cast<std::uint32_t>(bar.color.g) << 8) | bar.color.b;
+    long wrong = 0, underBanner = 0;
+    for (int y = static_cast<int>(bar.rect.y); y < bar.rect.y + bar.rect.h; ++y) {
+      for (int x = static_cast<int>(bar.rect.x); x < bar.rect.x + bar.rect.w; ++x) {
+        wrong += plain.at(x, y) != want;
+        underBanner += banner.at(x, y) != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "bar at " << bar.rect.x << "," << bar.rect.y << " not its colour";
+    EXPECT_EQ(underBanner, 0) << "the banner reaches onto the bar at " << bar.rect.x << ","
+                              << bar.rect.y;
+  }
+  // The banner is there, at the stage's top-left corner.
+  const Rect strip = adBannerScreenRect(box);
+  const int cx = static_cast<int>(strip.x + strip.w / 2),
+            cy = static_cast<int>(strip.y + strip.h / 2);
+  EXPECT_GT(channelDiff(plain.at(cx, cy), banner.at(cx, cy)), 16) << "no banner drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShotBars, ::testing::Values("437x911", "1001x601"));
 
 // The window draws from textures rasterised once and composed by SDL; the
 // result must be the frame kuis-shot draws straight from the vectors.

@@ -30,6 +30,10 @@ LOADING_FRAME, INTRO_FIRST, INTRO_LAST, MENU_FRAME = 1, 2, 75, 76
 QUIZ_FIRST, QUIZ_LAST = 81, 1295
 FRAME_COUNT = QUIZ_LAST
 
+# Every screen has the deep sky's band at its top and grass at its bottom,
+# where the hills meet the stage's left side: the letterbox bars carry them on.
+HORIZON = 640
+
 # Depths, bottom to top. The ball lies above everything it is tested against
 # and above every piece of the question screen, so that touches reach it; the
 # game-over overlay lies above the ball.
@@ -761,7 +765,8 @@ class Builder:
             "format": "kuis-movie",
             "version": 1,
             "stage": {"width": STAGE_W, "height": STAGE_H, "frameRate": FRAME_RATE,
-                      "frameCount": FRAME_COUNT, "background": SKY},
+                      "frameCount": FRAME_COUNT, "background": SKY,
+                      "backdrop": {"above": SKY_DEEP, "below": GRASS, "horizon": HORIZON}},
             "sections": [{"name": "menu", "first": MENU_FRAME, "last": 80},
                          {"name": "kuis", "first": QUIZ_FIRST, "last": QUIZ_LAST}],
             "labels": labels,

@@ -8,6 +8,7 @@
 #include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/letterbox.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
@@ -137,22 +138,25 @@ void takeShot(const ShotRequest& request) {
   {
     CairoImages images([&](const std::string& line) { imageTrouble = line; });
     CairoCanvas canvas(cr, &images);
-    canvas.fillRect(Rect{0, 0, static_cast<double>(width), static_cast<double>(height)},
-                    Color{0, 0, 0, 255});
     const Letterbox box = Letterbox::fit(movie->width, movie->height, width, height);
-    canvas.save();
-    canvas.transform(box.toScreen());
-    paintStage(canvas, stage);
-    canvas.restore();
-    // The ad layer is in logical units; a stage unit counts as one here.
+    for (const LetterboxBar& bar : letterboxBars(*movie, box, width, height)) {
+      canvas.fillRect(bar.rect, bar.color);
+    }
     AdLayerState ads;
     ads.banner = request.banner;
     ads.bannerUnit = "kuis-shot";
     ads.interstitial = request.interstitial;
     ads.interstitialUnit = "kuis-shot";
+    // The stage and the banner in it, as the window draws them.
+    canvas.save();
+    canvas.transform(box.toScreen());
+    paintStage(canvas, stage);
+    canvas.clipRect(Rect{0, 0, movie->width, movie->height});
+    paintBanner(canvas, ads);
+    canvas.restore();
+    // The interstitial is in logical units; a stage unit counts as one here.
     canvas.save();
     canvas.transform(scaling(box.scale, box.scale));
-    paintBanner(canvas, ads);
     paintInterstitial(canvas, ads, width / box.scale, height / box.scale);
     canvas.restore();
   }

@@ -324,8 +324,7 @@ void SdlBackend::present() {
   bool drawn = false;
   if (framesPresented_ == 0) {
     CairoImages images([&m](const std::string& line) { m.log->write(line); });
-    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint,
-                           SdlRenderSettings{}.barColor, images);
+    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint, images);
   }
   if (!drawn) m.renderer->draw(*m.stage, ads, pw, ph, pixelsPerPoint);
   if (drawn || !m.renderer->drewIntoWindowSurface() || !updateDrawnRects()) {
@@ -394,7 +393,7 @@ void SdlBackend::pointerDown(double x, double y) {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   if (standin_) {
-    switch (adTouchAt(adState(), x, y, ww, wh)) {
+    switch (adTouchAt(adState(), x, y, ww, wh, windowLetterbox())) {
       case AdTouch::Close:
         standin_->close();
         pointerToAds_ = true;
