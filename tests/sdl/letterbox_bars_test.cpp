@@ -72,6 +72,16 @@ TEST_P(LetterboxBars, TakeTheBackdropsColoursAndTileTheScreenWithTheStage) {
     }
   }
   EXPECT_EQ(area, c.screenW * c.screenH);
+
+  // A vector renderer's stage lands exactly on the stage's rectangle.
+  const Rect stage = letterboxStageRect(movie, box);
+  const Transform t = letterboxStageTransform(movie, box);
+  EXPECT_EQ(t.e, stage.x);
+  EXPECT_EQ(t.f, stage.y);
+  EXPECT_NEAR(t.a * movie.width + t.e, stage.x + stage.w, 1e-9);
+  EXPECT_NEAR(t.d * movie.height + t.f, stage.y + stage.h, 1e-9);
+  EXPECT_NEAR(t.a, box.scale, 1 / movie.width);
+  EXPECT_NEAR(t.d, box.scale, 1 / movie.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(

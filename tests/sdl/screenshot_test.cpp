@@ -239,12 +239,14 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
               0)
         << SDL_GetError();
 
-    // kuis-shot cannot move the ball; the rest of the frame is compared, and
-    // the ball's spot separately below.
+    // The same frame from the vectors, the ball moved as in the window; and
+    // without the ball, to see that it is drawn where it was put.
+    const std::string overlay = "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir";
     const Image vector = shot(moviePath, 81, "601x777",
-                              "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir,bola "
-                              "--picture mc_yes=yes");
+                              overlay + " --picture mc_yes=yes --position bola=301.5,612.25");
+    const Image noBall = shot(moviePath, 81, "601x777", overlay + ",bola --picture mc_yes=yes");
     ASSERT_EQ(vector.width, w);
+    ASSERT_EQ(noBall.width, w);
     const double scale = std::min(601 / 480.0, 777 / 800.0);
     const double left = (601 - 480 * scale) / 2, top = (777 - 800 * scale) / 2;
     const int ballX = static_cast<int>(left + 301.5 * scale);
@@ -255,16 +257,12 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
       cairo_surface_write_to_png(out, dump);
       cairo_surface_destroy(out);
     }
-    const auto skip = [&](int x, int y) {
-      return std::abs(x - ballX) < 40 && std::abs(y - ballY) < 40;
-    };
     const auto far = [&](int x, int y) {
       return channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y)) > 64;
     };
     long total = 0, solid = 0, compared = 0;
     for (int y = 0; y + 1 < h; ++y) {
       for (int x = 0; x + 1 < w; ++x) {
-        if (skip(x, y)) continue;
         total += channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y));
         // Edges may land half a pixel apart, which leaves lines one pixel
         // wide; a shape out of place leaves solid patches.
@@ -275,7 +273,7 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
     EXPECT_LT(static_cast<double>(total) / compared, 1.0) << "mean difference per pixel";
     EXPECT_LT(static_cast<double>(solid) / compared, 0.0005);
     // The moved ball is drawn where it was put: its colour at its centre, not the background's.
-    EXPECT_GT(channelDiff(window.at(ballX, ballY), vector.at(ballX, ballY)), 32);
+    EXPECT_GT(channelDiff(window.at(ballX, ballY) | 0xff000000u, noBall.at(ballX, ballY)), 32);
   }
 }
 

@@ -52,4 +52,10 @@ std::vector<LetterboxBar> letterboxBars(const Movie& movie, const Letterbox& box
   return bars;
 }
 
+Transform letterboxStageTransform(const Movie& movie, const Letterbox& box) {
+  const Rect stage = letterboxStageRect(movie, box);
+  if (!(movie.width > 0 && movie.height > 0 && stage.w > 0 && stage.h > 0)) return box.toScreen();
+  return Transform{stage.w / movie.width, 0, 0, stage.h / movie.height, stage.x, stage.y};
+}
+
 }  // namespace kuis

@@ -36,4 +36,11 @@ Rect letterboxStageRect(const Movie& movie, const Letterbox& box);
 std::vector<LetterboxBar> letterboxBars(const Movie& movie, const Letterbox& box, double screenW,
                                         double screenH);
 
+// Stage units to screen units for a renderer that draws the whole stage in
+// one go (a vector canvas): the box's scale and centring, stretched by less
+// than a screen unit across the stage so that its edges land exactly on
+// letterboxStageRect's. No edge pixel is then shared between the stage and
+// a bar, which antialiasing would blend into a seam of neither's colour.
+Transform letterboxStageTransform(const Movie& movie, const Letterbox& box);
+
 }  // namespace kuis

@@ -32,7 +32,7 @@ bool drawWholeFrame(SDL_Renderer* renderer, const StagePlayer& stage, const AdLa
       canvas.fillRect(bar.rect, bar.color);
     }
     canvas.save();
-    canvas.transform(box.toScreen());
+    canvas.transform(letterboxStageTransform(movie, box));
     paintStage(canvas, stage);
     canvas.clipRect(Rect{0, 0, movie.width, movie.height});
     paintBanner(canvas, ads);
