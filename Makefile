@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= default
 
-.PHONY: deps build play test asan bench format clean artwork sounds
+.PHONY: deps build play test asan bench format clean artwork sounds web serve web-test
 
 deps:
 	@scripts/install-deps.sh
@@ -16,11 +16,27 @@ build: deps
 play: build
 	@scripts/play.sh build/$(PRESET)
 
-test: build
+test: build web
 	ctest --preset $(PRESET) -j $(JOBS)
+	$(MAKE) web-test
 
+# The browser game: the site in build/web/site/, kuis-sim for Node in build/web/.
+web: deps
+	@scripts/build-web.sh
+
+# Serves the built site on http://127.0.0.1:8080/.
+serve: web
+	node tools/web/serve.js --root build/web/site --port 8080
+
+# The browser tests, in Debian's Chromium (npm's playwright-core drives it).
+web-test: web
+	@[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
+	node --test --test-concurrency=1 tests/web/
+
+# The native suite under the sanitizers (the browser tests run in `make test`).
 asan:
-	$(MAKE) test PRESET=asan
+	$(MAKE) build PRESET=asan
+	ctest --preset asan -j $(JOBS)
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -98,10 +98,10 @@ int botMode(const SimInvocation& inv, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int runKuisSim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, const std::string& defaultMovie) {
   SimInvocation inv;
   try {
-    inv = parseCommandLine(args, KUIS_DEFAULT_MOVIE);
+    inv = parseCommandLine(args, defaultMovie);
   } catch (const UsageError& e) {
     err << "kuis-sim: " << e.what() << '\n' << usageText();
     return kUsageStatus;
