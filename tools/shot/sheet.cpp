@@ -22,9 +22,13 @@ using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy
 Surface readPng(const std::filesystem::path& path) {
   Surface surface(cairo_image_surface_create_from_png(path.c_str()), &cairo_surface_destroy);
   const cairo_status_t status = cairo_surface_status(surface.get());
+  if (status == CAIRO_STATUS_FILE_NOT_FOUND) {
+    throw std::runtime_error("cannot read " + path.string() + ": no such file");
+  }
+  // Cairo reports a file that is no PNG, or a damaged one, as out of memory.
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("cannot read " + path.string() + ": " +
-                             cairo_status_to_string(status));
+    throw std::runtime_error("cannot read " + path.string() +
+                             ": not a PNG picture, or a damaged one");
   }
   return surface;
 }
