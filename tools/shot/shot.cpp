@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/real_chars.h"
 #include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/letterbox.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
@@ -27,6 +29,23 @@ int parseInt(const std::string& text, const std::string& what) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end) throw UsageError(what + ": not a whole number: " + text);
   return value;
+}
+
+// A stage point written "X,Y".
+Point parsePoint(const std::string& text, const std::string& what) {
+  const std::size_t comma = text.find(',');
+  double xy[2] = {0, 0};
+  bool ok = comma != std::string::npos;
+  const std::string parts[2] = {ok ? text.substr(0, comma) : text,
+                                ok ? text.substr(comma + 1) : std::string()};
+  for (int i = 0; ok && i < 2; ++i) {
+    const char* end = parts[i].data() + parts[i].size();
+    auto [ptr, ec] = realFromChars(parts[i].data(), end, xy[i], std::chars_format::fixed);
+    ok = ec == std::errc() && ptr == end && !parts[i].empty() && std::isfinite(xy[i]) &&
+         std::abs(xy[i]) <= 100000;
+  }
+  if (!ok) throw UsageError(what + " wants X,Y (stage units, each within 100000), not " + text);
+  return Point{xy[0], xy[1]};
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -88,7 +107,8 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
 std::string usageText() {
   return "usage: kuis-shot FRAME OUT.png [--size WxH] [--movie FILE]\n"
          "                 [--hide NAMES] [--show NAMES] [--text NAME=TEXT]\n"
-         "                 [--picture NAME=PICTURE] [--banner] [--interstitial]\n"
+         "                 [--picture NAME=PICTURE] [--position NAME=X,Y]\n"
+         "                 [--banner] [--interstitial]\n"
          "Draws frame FRAME of the movie with the game's renderer into OUT.png.\n"
          "--size WxH        output size in pixels; the stage is letterboxed into it\n"
          "                  (default: the stage's own size)\n"
@@ -96,6 +116,7 @@ std::string usageText() {
          "--hide, --show    comma-separated names of objects on the frame to hide or show\n"
          "--text NAME=TEXT  set a text field's text (repeatable)\n"
          "--picture NAME=P  hold a clip on its named picture P (repeatable)\n"
+         "--position NAME=X,Y  move an object to a stage point (repeatable)\n"
          "--banner          draw the stand-in ad banner\n"
          "--interstitial    draw the stand-in interstitial over everything\n"
          "Exit status: 0 written, 1 the movie or the frame cannot be drawn, 2 bad usage.\n"
@@ -135,6 +156,9 @@ ShotRequest parseCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--picture") {
       auto [name, picture] = splitAssignment(value(), "--picture");
       request.pictures[name] = picture;
+    } else if (arg == "--position") {
+      auto [name, point] = splitAssignment(value(), "--position");
+      request.positions[name] = parsePoint(point, "--position " + name);
     } else if (arg == "--banner") {
       request.banner = true;
     } else if (arg == "--interstitial") {
@@ -164,6 +188,7 @@ void takeShot(const ShotRequest& request) {
   for (const auto& name : request.show) stage.object(name).setVisible(true);
   for (const auto& [name, text] : request.texts) stage.object(name).setText(text);
   for (const auto& [name, picture] : request.pictures) stage.object(name).showPicture(picture);
+  for (const auto& [name, at] : request.positions) stage.object(name).setPosition(at.x, at.y);
 
   const int width = request.width > 0 ? request.width : static_cast<int>(std::ceil(movie->width));
   const int height =
@@ -174,22 +199,25 @@ void takeShot(const ShotRequest& request) {
   {
     CairoImages images([&](const std::string& line) { imageTrouble = line; });
     CairoCanvas canvas(cr, &images);
-    canvas.fillRect(Rect{0, 0, static_cast<double>(width), static_cast<double>(height)},
-                    Color{0, 0, 0, 255});
     const Letterbox box = Letterbox::fit(movie->width, movie->height, width, height);
-    canvas.save();
-    canvas.transform(box.toScreen());
-    paintStage(canvas, stage);
-    canvas.restore();
-    // The ad layer is in logical units; a stage unit counts as one here.
+    for (const LetterboxBar& bar : letterboxBars(*movie, box, width, height)) {
+      canvas.fillRect(bar.rect, bar.color);
+    }
     AdLayerState ads;
     ads.banner = request.banner;
     ads.bannerUnit = "kuis-shot";
     ads.interstitial = request.interstitial;
     ads.interstitialUnit = "kuis-shot";
+    // The stage and the banner in it, as the window draws them.
+    canvas.save();
+    canvas.transform(letterboxStageTransform(*movie, box));
+    paintStage(canvas, stage);
+    canvas.clipRect(Rect{0, 0, movie->width, movie->height});
+    paintBanner(canvas, ads);
+    canvas.restore();
+    // The interstitial is in logical units; a stage unit counts as one here.
     canvas.save();
     canvas.transform(scaling(box.scale, box.scale));
-    paintBanner(canvas, ads);
     paintInterstitial(canvas, ads, width / box.scale, height / box.scale);
     canvas.restore();
   }

@@ -128,11 +128,19 @@ void StageRepainter::paintRegion(Canvas& canvas, const Movie& movie, const AdLay
     canvas.restore();
   }
   canvas.restore();
-  if (ads.banner || ads.interstitial) {
+  if (ads.banner) {
+    // In the stage's top-left corner, with the stage's scale.
+    canvas.save();
+    canvas.clipRect(stageRect_);
+    canvas.transform(
+        compose(scaling(screen_.pixelRatio, screen_.pixelRatio), screen_.box.toScreen()));
+    paintBanner(canvas, ads);
+    canvas.restore();
+  }
+  if (ads.interstitial) {
     canvas.save();
     canvas.transform(compose(scaling(screen_.pixelRatio, screen_.pixelRatio),
                              translation(screen_.adArea.x, screen_.adArea.y)));
-    paintBanner(canvas, ads);
     paintInterstitial(canvas, ads, screen_.adArea.w, screen_.adArea.h);
     canvas.restore();
   }

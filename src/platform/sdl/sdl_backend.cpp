@@ -366,8 +366,7 @@ void SdlBackend::present() {
   bool drawn = false;
   if (framesPresented_ == 0) {
     CairoImages images([&m](const std::string& line) { m.log->write(line); });
-    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint,
-                           SdlRenderSettings{}.barColor, images);
+    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint, images);
   }
   if (!drawn) m.renderer->draw(*m.stage, ads, pw, ph, pixelsPerPoint);
   if (drawn || !m.renderer->drewIntoWindowSurface() || !updateDrawnRects()) {
