@@ -328,6 +328,9 @@
         limiter.attack.value = 0.002;
         limiter.release.value = 0.15;
         this.gain.connect(limiter).connect(this.context.destination);
+        // A browser that lets this page play at once (an installed app, a
+        // site the player often plays) needs no touch first.
+        if (this.context.state === 'running') this.unlocked = true;
       } catch (error) {
         console.warn('kuis: sound off: ' + error.message);
         this.context = null;
