@@ -85,19 +85,23 @@
   function requestDraw() {
     if (drawAsked || clock.hiddenAt !== null || !core) return;
     drawAsked = true;
-    requestAnimationFrame(drawFrame);
+    requestAnimationFrame(() => drawFrame(true));
   }
-  function drawFrame() {
-    drawAsked = false;
-    if (!running) return;
-    if (core._kuis_draw()) {
-      framesDrawn++;
-      lastFrameMs = performance.now();
-      if (firstFrameMs === null) {
-        firstFrameMs = performance.now();
-        afterFirstFrame();
-      }
-    }
+  // Draws what changed, in an animation frame or at once (after a resize).
+  // The first frame counts as on screen from the animation frame that shows it.
+  function drawFrame(inAnimationFrame = false) {
+    if (inAnimationFrame) drawAsked = false;
+    if (!running || !core._kuis_draw()) return;
+    framesDrawn++;
+    lastFrameMs = performance.now();
+    if (firstFrameMs !== null || firstFrameMs === undefined) return;
+    firstFrameMs = undefined;  // drawn, not yet shown
+    const shown = () => {
+      firstFrameMs = performance.now();
+      afterFirstFrame();
+    };
+    if (inAnimationFrame) shown();
+    else requestAnimationFrame(shown);
   }
 
   // ---- Drawing ------------------------------------------------------------
@@ -636,7 +640,7 @@
       },
       log: () => logLines.slice(),
       audioState: () => (audio.context ? audio.context.state : 'none'),
-      get firstFrameMs() { return firstFrameMs; },
+      get firstFrameMs() { return firstFrameMs === undefined ? null : firstFrameMs; },
       get framesDrawn() { return framesDrawn; },
       // Beyond the names other tools rely on: for benchmarks.
       get lastFrameMs() { return lastFrameMs; },
