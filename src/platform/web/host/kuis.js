@@ -623,7 +623,10 @@
 
   function afterFirstFrame() {
     audio.start();
-    loadSounds();
+    // The offline copy (sw.js) once the sounds are in, so that it fetches
+    // nothing the page is still fetching.
+    loadSounds().then(() => 'serviceWorker' in navigator && navigator.serviceWorker.register('sw.js'))
+      .catch((error) => console.info('kuis: no offline copy: ' + error.message));
   }
 
   async function loadFont(file, weight) {
