@@ -328,6 +328,9 @@
         limiter.attack.value = 0.002;
         limiter.release.value = 0.15;
         this.gain.connect(limiter).connect(this.context.destination);
+        // A browser that lets this page play at once (an installed app, a
+        // site the player often plays) needs no touch first.
+        if (this.context.state === 'running') this.unlocked = true;
       } catch (error) {
         console.warn('kuis: sound off: ' + error.message);
         this.context = null;
@@ -685,7 +688,9 @@
     core.HEAPU8.set(list, listPointer);
     const seed = new Uint32Array(2);
     crypto.getRandomValues(seed);
+    const bootStart = performance.now();
     const problem = core._kuis_boot(moviePointer, bytes.length, listPointer, list.length, seed[0], seed[1]);
+    console.info('kuis: movie loaded in ' + (performance.now() - bootStart).toFixed(1) + ' ms');
     core._free(moviePointer);
     core._free(listPointer);
     if (problem) {
