@@ -166,8 +166,10 @@ def write_icons(movie, site, shot):
     """Draws the icons with kuis-shot, then keeps them as 8-bit palette PNGs:
     flat colours and their antialiased edges need no more than 256 colours,
     and the files come to less than half the size."""
-    from PIL import Image
-
+    try:
+        from PIL import Image
+    except ImportError:
+        sys.exit("assemble_site: the icons need Pillow (python3-pil; scripts/install-deps.sh installs it)")
     if not shot.is_file():
         sys.exit(f"assemble_site: {shot}: no kuis-shot to draw the icons with "
                  "(cmake --build --preset default --target kuis-shot)")

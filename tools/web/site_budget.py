@@ -57,7 +57,7 @@ def first_frame_files(site):
     parser.feed((site / "index.html").read_text(encoding="utf-8"))
     names = ["index.html"]
     for reference in parser.files:
-        name = re.sub(r"[?#].*", "", reference).lstrip("./")
+        name = re.sub(r"^(\./|/)+", "", re.sub(r"[?#].*", "", reference))
         if name and "://" not in reference and name not in names:
             names.append(name)
     return names
