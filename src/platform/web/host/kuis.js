@@ -755,7 +755,10 @@
     core._kuis_load_progress(site.movieBytes, site.movieBytes + soundBytes);
     core._kuis_launch();
     requestDraw();
-    loadSounds();
+    // The offline copy (sw.js) once the sounds are in, so that it fetches
+    // nothing the page is still fetching.
+    loadSounds().then(() => 'serviceWorker' in navigator && navigator.serviceWorker.register('sw.js'))
+      .catch((error) => console.info('kuis: no offline copy: ' + error.message));
   }
 
   boot();
