@@ -1,0 +1,108 @@
+// The best score in the browser's storage: kept across a reload, and a
+// storage that throws does not stop the game.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const { startSuite, openGame } = require('./support/game.js');
+
+const KEY = 'kuis/hasil.txt';
+
+let suite;
+before(async () => { suite = await startSuite(); });
+after(async () => { await suite.close(); });
+
+// One right answer (3 points), then a wrong one: game over with a score of 3.
+async function scoreThreeThenLose(game) {
+  await game.play();
+  await game.answer('right');
+  await game.waitForText('text_skor', '3');
+  await game.waitForQuestion(1);
+  await game.answer('wrong');
+  await game.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
+}
+
+describe('the best score', () => {
+  test('a new best stored by the game-over menu button survives a reload', async () => {
+    const game = await openGame(suite);
+    try {
+      await game.waitForMenu();
+      assert.equal(await game.inspect('bestScore'), '0', 'the first launch stores "0"');
+      await scoreThreeThenLose(game);
+      assert.equal(await game.text('mc_skorakhir'), '3');
+      assert.equal(await game.text('mc_best'), '3', 'the new best shown');
+      assert.equal(await game.inspect('bestScore'), '0', 'stored only by the menu button');
+
+      await game.tapObject('btn_menuakhir');
+      await game.waitForMenu();
+      assert.equal(await game.inspect('bestScore'), '3');
+      assert.equal(await game.page.evaluate((key) => localStorage.getItem(key), KEY), '3',
+                   'the exact bytes under the key');
+
+      await game.page.reload();
+      await game.waitForMenu();
+      assert.equal(await game.inspect('bestScore'), '3');
+      await game.tapObject('btn_play');
+      await game.waitForLabel('1a');
+      assert.equal(await game.text('mc_best'), '3', 'the next game starts from the stored best');
+      assert.equal(await game.visible('mc_best'), false);
+      assert.deepEqual(game.problems, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+// Storage that fails: every access throws, as with storage disabled; or
+// reading works and every write fails, as with a full quota.
+const BROKEN_STORAGE = [
+  {
+    name: 'every access to localStorage throws',
+    script: () => {
+      Object.defineProperty(window, 'localStorage', {
+        configurable: true,
+        get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
+      });
+    },
+    warning: /storage.*SecurityError/i,
+  },
+  {
+    name: 'every write to localStorage fails for quota',
+    script: () => {
+      Storage.prototype.setItem = function setItem() {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+    warning: /storage.*QuotaExceededError/i,
+  },
+];
+
+describe('storage that throws', () => {
+  for (const { name, script, warning } of BROKEN_STORAGE) {
+    test('the game plays on with a best of 0 when ' + name, async () => {
+      const game = await openGame(suite, { initScripts: [script] });
+      try {
+        await scoreThreeThenLose(game);
+        assert.equal(await game.text('mc_skorakhir'), '3');
+        assert.equal(await game.text('mc_best'), '3');
+        assert.equal(await game.visible('btn_menuakhir'), true);
+
+        // The best cannot be stored: back on the menu, the next game starts at 0.
+        await game.tapObject('btn_menuakhir');
+        await game.waitForMenu();
+        await game.tapObject('btn_play');
+        await game.waitForLabel('1a');
+        assert.equal(await game.text('mc_best'), '0');
+        assert.equal(await game.inspect('bestScore'), null);
+        await game.answer('right');
+        await game.waitForText('text_skor', '3');
+
+        assert.ok(game.consoleLines.some((line) => warning.test(line)),
+                  'the console says why: ' + game.consoleLines.join('\n'));
+        assert.deepEqual(game.problems, []);
+      } finally {
+        await game.close();
+      }
+    });
+  }
+});
