@@ -38,8 +38,17 @@ asan:
 	$(MAKE) build PRESET=asan
 	ctest --preset asan -j $(JOBS)
 
+# The desktop benchmarks run under a private virtual display of their own
+# (scripts/bench-desktop.sh), so they need no display of yours.
 bench: build
-	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+	@set -e; found=; \
+	for b in build/$(PRESET)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; found=1; \
+	  case $$b in */bench_desktop_*) continue;; esac; \
+	  echo "== $$b"; $$b; \
+	done; \
+	[ -n "$$found" ] || { echo "no benchmarks in build/$(PRESET) (KUIS_BUILD_BENCH is off)"; exit 0; }; \
+	if [ -x build/$(PRESET)/bench/bench_desktop_start ]; then scripts/bench-desktop.sh build/$(PRESET); fi
 
 sounds: deps
 	python3 tools/sound/synth.py artwork/sounds

@@ -224,6 +224,7 @@ class MovieReader {
     return {first, last};
   }
   Color color(JsonValue j, const Where& at) const;
+  Backdrop backdrop(JsonValue j, const Where& at) const;
   TextStyle textStyle(JsonValue j, const Where& at) const;
   std::string existingFile(JsonValue j, const Where& at, const char* what) const;
   std::string pictureRef(JsonValue j, const Where& at) const {
@@ -337,6 +338,27 @@ void MovieReader::readStage(JsonValue stage, const Where& at) {
   if (count < 1 || count > kMaxFrames) fail(countAt, "must lie in 1-" + std::to_string(kMaxFrames));
   movie_->frameCount = frameCount_ = count;
   if (auto v = optional(stage, "background")) movie_->background = color(*v, at / "background");
+  if (auto v = optional(stage, "backdrop")) movie_->backdrop = backdrop(*v, at / "backdrop");
+}
+
+Backdrop MovieReader::backdrop(JsonValue j, const Where& at) const {
+  object(j, at);
+  Backdrop b;
+  // The bars are drawn over nothing: a colour that lets it show is no colour.
+  const auto opaque = [&](std::string_view key) {
+    const Where keyAt = at / key;
+    const Color c = color(required(j, at, key), keyAt);
+    if (c.a != 255) fail(keyAt, "must be opaque (#rrggbb or alpha ff)");
+    return c;
+  };
+  b.above = opaque("above");
+  b.below = opaque("below");
+  const Where horizonAt = at / "horizon";
+  b.horizon = number(required(j, at, "horizon"), horizonAt);
+  if (!(b.horizon >= 0 && b.horizon <= movie_->height)) {
+    fail(horizonAt, "must lie on the stage, from 0 to its height");
+  }
+  return b;
 }
 
 void MovieReader::readSections(JsonValue j, const Where& path) {

@@ -682,7 +682,9 @@
     core.HEAPU8.set(list, listPointer);
     const seed = new Uint32Array(2);
     crypto.getRandomValues(seed);
+    const bootStart = performance.now();
     const problem = core._kuis_boot(moviePointer, bytes.length, listPointer, list.length, seed[0], seed[1]);
+    console.info('kuis: movie loaded in ' + (performance.now() - bootStart).toFixed(1) + ' ms');
     core._free(moviePointer);
     core._free(listPointer);
     if (problem) {
