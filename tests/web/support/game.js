@@ -131,11 +131,14 @@ class Game {
     }
     const points = [start];
     for (const p of samplePoints(start, route, DRAG_STEP)) {
-      await this.touch('touchMove', [{ ...p, id }]);
       points.push(p);
       const box = { x: p.x + ball.dx, y: p.y + ball.dy, width: ball.width, height: ball.height };
       if (overlaps(box, goalBox)) break;
     }
+    // Sent without waiting for each to be handled, as a quick finger's
+    // samples come: the page gets them coalesced, a few per frame, and
+    // the drag is over well within the 3-point seconds.
+    await Promise.all(points.slice(1).map((p) => this.touch('touchMove', [{ ...p, id }])));
     await this.touch('touchEnd', []);
     return points;
   }
