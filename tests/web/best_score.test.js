@@ -5,6 +5,7 @@
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const { startSuite, openGame } = require('./support/game.js');
+const { adOnWrongAnswer } = require('./support/catalogue.js');
 
 const KEY = 'kuis/hasil.txt';
 
@@ -12,14 +13,22 @@ let suite;
 before(async () => { suite = await startSuite(); });
 after(async () => { await suite.close(); });
 
-// One right answer (3 points), then a wrong one: game over with a score of 3.
-async function scoreThreeThenLose(game) {
+// Right answers, 3 points each, until a question whose wrong answer asks for
+// no interstitial (one would cover the screen a moment later), then a wrong
+// answer: game over. Returns the score as text.
+async function scoreThenLose(game) {
   await game.play();
-  await game.answer('right');
-  await game.waitForText('text_skor', '3');
-  await game.waitForQuestion(1);
+  let score = 0;
+  let number = 1;
+  do {
+    await game.answer('right');
+    score += 3;
+    await game.waitForText('text_skor', String(score));
+    number = await game.waitForQuestion(number);
+  } while (adOnWrongAnswer(number));
   await game.answer('wrong');
   await game.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
+  return String(score);
 }
 
 describe('the best score', () => {
@@ -28,23 +37,23 @@ describe('the best score', () => {
     try {
       await game.waitForMenu();
       assert.equal(await game.inspect('bestScore'), '0', 'the first launch stores "0"');
-      await scoreThreeThenLose(game);
-      assert.equal(await game.text('mc_skorakhir'), '3');
-      assert.equal(await game.text('mc_best'), '3', 'the new best shown');
+      const score = await scoreThenLose(game);
+      assert.equal(await game.text('mc_skorakhir'), score);
+      assert.equal(await game.text('mc_best'), score, 'the new best shown');
       assert.equal(await game.inspect('bestScore'), '0', 'stored only by the menu button');
 
       await game.tapObject('btn_menuakhir');
       await game.waitForMenu();
-      assert.equal(await game.inspect('bestScore'), '3');
-      assert.equal(await game.page.evaluate((key) => localStorage.getItem(key), KEY), '3',
+      assert.equal(await game.inspect('bestScore'), score);
+      assert.equal(await game.page.evaluate((key) => localStorage.getItem(key), KEY), score,
                    'the exact bytes under the key');
 
       await game.page.reload();
       await game.waitForMenu();
-      assert.equal(await game.inspect('bestScore'), '3');
+      assert.equal(await game.inspect('bestScore'), score);
       await game.tapObject('btn_play');
       await game.waitForLabel('1a');
-      assert.equal(await game.text('mc_best'), '3', 'the next game starts from the stored best');
+      assert.equal(await game.text('mc_best'), score, 'the next game starts from the stored best');
       assert.equal(await game.visible('mc_best'), false);
       assert.deepEqual(game.problems, []);
     } finally {
@@ -82,9 +91,9 @@ describe('storage that throws', () => {
     test('the game plays on with a best of 0 when ' + name, async () => {
       const game = await openGame(suite, { initScripts: [script] });
       try {
-        await scoreThreeThenLose(game);
-        assert.equal(await game.text('mc_skorakhir'), '3');
-        assert.equal(await game.text('mc_best'), '3');
+        const score = await scoreThenLose(game);
+        assert.equal(await game.text('mc_skorakhir'), score);
+        assert.equal(await game.text('mc_best'), score);
         assert.equal(await game.visible('btn_menuakhir'), true);
 
         // The best cannot be stored: back on the menu, the next game starts at 0.

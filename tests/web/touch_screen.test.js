@@ -101,12 +101,10 @@ describe('no scroll and no zoom', () => {
       // The ball up into the free space between the obstacles and back down.
       const ball = await game.bounds('bola');
       const from = { x: ball.x + ball.width / 2, y: ball.y + ball.height / 2 };
-      await game.drag(line(from, { x: from.x, y: from.y - 40 }, 10), { keepDown: true });
+      const finger = await game.drag(line(from, { x: from.x, y: from.y - 40 }, 10), { keepDown: true });
       const raised = await game.bounds('bola');
       assert.ok(Math.abs(raised.y - (ball.y - 40)) < 1, 'the ball followed the finger: ' + JSON.stringify(raised));
-      for (const p of line({ x: from.x, y: from.y - 40 }, from, 10).slice(1)) {
-        await game.touch('touchMove', [{ ...p, id: game.touchId - 1 }]);
-      }
+      await game.moveFinger(finger, line({ x: from.x, y: from.y - 40 }, from, 10).slice(1));
       await game.touch('touchEnd', []);
 
       // Off the ball: a swipe up (a scroll), a pull down from the top (a

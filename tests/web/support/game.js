@@ -91,12 +91,17 @@ class Game {
     await this.tap(x, y);
   }
   // One finger down at the first point, through the others, up at the last
-  // (unless keepDown).
+  // (unless keepDown). Each move is handled before the next is sent. Returns
+  // the finger's touch id.
   async drag(points, { keepDown = false } = {}) {
     const id = this.touchId++;
     await this.touch('touchStart', [{ ...points[0], id }]);
-    for (const p of points.slice(1)) await this.touch('touchMove', [{ ...p, id }]);
+    await this.moveFinger(id, points.slice(1));
     if (!keepDown) await this.touch('touchEnd', []);
+    return id;
+  }
+  async moveFinger(id, points) {
+    for (const p of points) await this.touch('touchMove', [{ ...p, id }]);
   }
 
   // ---- Play ----------------------------------------------------------------
