@@ -4,7 +4,8 @@
 
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
-const { startSuite, openGame } = require('./support/game.js');
+const { startSuite, openGame, centre, overlaps } = require('./support/game.js');
+const { samplePoints } = require('./support/ball_route.js');
 const { rightTarget } = require('./support/catalogue.js');
 
 let suite;
@@ -19,13 +20,14 @@ describe('a right answer by touch', () => {
       await game.play();
       assert.equal(await game.text('text_skor'), '0');
       assert.equal(rightTarget(1), 'mc_yes', 'question 1 is answered YES');
-      const points = await game.dragBallOnto('mc_yes');
-      // The route goes around an obstacle, not straight at the target.
-      const start = points[0];
-      const goal = points[points.length - 1];
-      const straightness = Math.hypot(goal.x - start.x, goal.y - start.y) /
-          points.slice(1).reduce((sum, p, i) => sum + Math.hypot(p.x - points[i].x, p.y - points[i].y), 0);
-      assert.ok(straightness < 0.99, 'the drag bends around an obstacle');
+      const target = await game.bounds('mc_yes');
+      const { points, ball, obstacles } = await game.dragBallOnto('mc_yes');
+      // Straight at the target, the ball would have met an obstacle and
+      // been thrown back: the drag went around.
+      const straight = samplePoints(points[0], [centre(target)], 1);
+      assert.ok(straight.some((p) => obstacles.some((o) => overlaps(
+                    { x: p.x + ball.dx, y: p.y + ball.dy, width: ball.width, height: ball.height }, o))),
+                'an obstacle stands between the ball and the target');
 
       await game.waitForText('text_skor', '3');
       const next = await game.waitForQuestion(1);

@@ -116,7 +116,8 @@ class Game {
   // Drags the ball from its place onto target ('mc_yes' or 'mc_no'), around
   // the obstacles and the other target, and lifts the finger on the move that
   // makes the hit, so that the touch does not run on into the next question.
-  // Returns the finger's points.
+  // Returns the finger's points, the ball's box relative to the finger and
+  // the obstacles' boxes.
   async dragBallOnto(target) {
     const other = target === 'mc_yes' ? 'mc_no' : 'mc_yes';
     const [ballBefore, goalBox, ...obstacles] = await Promise.all(
@@ -145,7 +146,7 @@ class Game {
     // the drag is over well within the 3-point seconds.
     await Promise.all(points.slice(1).map((p) => this.touch('touchMove', [{ ...p, id }])));
     await this.touch('touchEnd', []);
-    return points;
+    return { points, ball, obstacles: obstacles.slice(1) };
   }
 
   // Answers the open question rightly or wrongly; returns its number.
@@ -200,4 +201,4 @@ async function openGame(suite, { initScripts = [], query = '?inspect', open = tr
   return game;
 }
 
-module.exports = { startSuite, openGame, Game, centre, overlaps, MENU_TIMEOUT_MS };
+module.exports = { startSuite, openGame, Game, centre, overlaps };
