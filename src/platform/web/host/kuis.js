@@ -272,6 +272,7 @@
     };
   }
   canvas.addEventListener('pointerup', pointerEnded(UP));
+  canvas.addEventListener('pointerup', () => running && audio.unlock());
   canvas.addEventListener('pointercancel', pointerEnded(CANCEL));
   canvas.addEventListener('lostpointercapture', pointerEnded(CANCEL));
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick']) {
@@ -363,11 +364,16 @@
       }
       return this.offline;
     },
-    // Browsers keep audio locked until the player first touches the page.
+    // Browsers keep audio locked until the player first touches the page,
+    // and a touch grants that only when the finger lifts (a mouse button or
+    // a key when pressed): each such event asks again until the audio runs.
     unlock() {
-      if (this.unlocked || !this.open()) return;
+      if (!this.open()) return;
+      if (this.context.state === 'suspended' && clock.hiddenAt === null) {
+        this.context.resume().catch(() => {});
+      }
+      if (this.unlocked) return;
       this.unlocked = true;
-      if (clock.hiddenAt === null) this.context.resume().catch(() => {});
       this.startWaiting();
     },
     startWaiting() {
