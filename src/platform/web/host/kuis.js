@@ -272,7 +272,13 @@
     };
   }
   canvas.addEventListener('pointerup', pointerEnded(UP));
-  canvas.addEventListener('pointerup', () => running && audio.unlock());
+  // A lifted finger is the player's first real touch of the page, which the
+  // browser needs before it plays sound or keeps a history entry.
+  canvas.addEventListener('pointerup', () => {
+    if (!running) return;
+    audio.unlock();
+    guardHistory(true);
+  });
   canvas.addEventListener('pointercancel', pointerEnded(CANCEL));
   canvas.addEventListener('lostpointercapture', pointerEnded(CANCEL));
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick']) {
@@ -291,8 +297,17 @@
 
   // The back gesture: an entry of ours on top of the page's, so that going
   // back reaches the game as the back key instead of leaving the page.
-  function guardHistory() {
-    if (!(history.state && history.state.kuis)) history.pushState({ kuis: true }, '');
+  // Browsers let going back skip an entry pushed before the player touched
+  // the page, so the entry is pushed again once the player has.
+  let guardedAfterTouch = false;
+  function guardHistory(touched = false) {
+    if (touched) {
+      if (guardedAfterTouch) return;
+      guardedAfterTouch = true;
+      history.pushState({ kuis: true }, '');
+    } else if (!(history.state && history.state.kuis)) {
+      history.pushState({ kuis: true }, '');
+    }
   }
   window.addEventListener('popstate', () => {
     if (!running) return;
