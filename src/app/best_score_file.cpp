@@ -8,14 +8,14 @@ void BestScoreFile::ensureExists() {
     return;
   }
   if (std::string error = storage_.create(kFileName, "0"); !error.empty()) {
-    log_.write(std::string(kFileName) + ": cannot create: " + error);
+    log_.write(error);
   }
 }
 
 std::string BestScoreFile::readAll() {
   StorageRead read = storage_.read(kFileName);
   if (!read.bytes) {
-    log_.write(std::string(kFileName) + ": cannot read: " + read.error);
+    log_.write(read.error);
     return "0";
   }
   return std::move(*read.bytes);
@@ -23,7 +23,7 @@ std::string BestScoreFile::readAll() {
 
 void BestScoreFile::overwrite(std::string_view text) {
   if (std::string error = storage_.replace(kFileName, text); !error.empty()) {
-    log_.write(std::string(kFileName) + ": cannot write: " + error);
+    log_.write(error);
   }
 }
 
