@@ -83,11 +83,15 @@ std::shared_ptr<const MovieIndex> buildMovieIndex(const Movie& movie) {
     index->maxPlacementDepth = i == 0 ? p.depth : std::max(index->maxPlacementDepth, p.depth);
   }
   // Runs of one name by first frame: the player finds the live one by bisection.
+  // The loader sorts placements by first frame, so this is a check as a rule.
   for (auto& [name, runs] : index->placementsByName) {
-    std::stable_sort(runs.begin(), runs.end(), [&](int a, int b) {
+    const auto earlier = [&](int a, int b) {
       return movie.placements[static_cast<std::size_t>(a)].firstFrame <
              movie.placements[static_cast<std::size_t>(b)].firstFrame;
-    });
+    };
+    if (!std::is_sorted(runs.begin(), runs.end(), earlier)) {
+      std::stable_sort(runs.begin(), runs.end(), earlier);
+    }
   }
   fill(index->starts, frames, starts);
   fill(index->ends, frames, ends);
