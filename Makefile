@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= default
 
-.PHONY: deps build play test asan bench format clean artwork sounds
+.PHONY: deps build play test asan bench format clean artwork sounds fuzz crash-soak soak
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +24,15 @@ asan:
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Fuzzes each target of tests/fuzz for FUZZ_SECONDS (clang, libFuzzer); FUZZ_PARALLEL=1
+# runs them side by side. `tests/fuzz/run.sh build/fuzz merge` minimises the finds
+# into the committed corpora.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz -G Ninja >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 sounds: deps
 	python3 tools/sound/synth.py artwork/sounds
