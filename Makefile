@@ -34,6 +34,12 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
+# Kills a writer of the best-score file KILLS times at random moments and checks what
+# each kill left.
+KILLS ?= 1000
+crash-soak: build
+	build/$(PRESET)/tools/crash_soak/kuis-crash-soak --kills $(KILLS)
+
 sounds: deps
 	python3 tools/sound/synth.py artwork/sounds
 
