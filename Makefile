@@ -40,6 +40,15 @@ KILLS ?= 1000
 crash-soak: build
 	build/$(PRESET)/tools/crash_soak/kuis-crash-soak --kills $(KILLS)
 
+# Plays SOAK_GAMES bot games under AddressSanitizer + UndefinedBehaviorSanitizer with
+# every invariant of the game checked; prints the time and the peak memory.
+SOAK_GAMES ?= 100000
+soak:
+	$(MAKE) build PRESET=asan
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  /usr/bin/time -f "soak: %e s, peak memory %M KiB" \
+	  build/asan/tools/sim/kuis-sim --bot $(SOAK_GAMES) --invariants --bench | tail -1
+
 sounds: deps
 	python3 tools/sound/synth.py artwork/sounds
 

@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   python3 xvfb xauth lame
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev time
 )
 # Optional: the comparison of scripts/bench-desktop.sh, with KUIS_BENCH_COMPARE=1.
 if [ "${KUIS_BENCH_COMPARE:-0}" = 1 ]; then
