@@ -2,7 +2,8 @@
 # Runs the libFuzzer targets of the fuzz preset.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [TARGET...]   fuzz each target for SECONDS
 #   tests/fuzz/run.sh BUILD_DIR merge [TARGET...]     minimise what was found into
-#                                                     the committed corpora
+#                                                     the committed corpora (inputs
+#                                                     cut to MERGE_MAX_LEN, 2048 bytes)
 # Each target starts from its committed corpus (tests/fuzz/corpus/NAME) and its
 # dictionary; new inputs go to BUILD_DIR/corpus/NAME, crashes to
 # BUILD_DIR/artifacts/. FUZZ_PARALLEL=1 runs the targets side by side, one core
@@ -25,15 +26,24 @@ dictionary() {
 }
 
 if [ "$what" = merge ]; then
+  # The seeds (files with names of their own) stay as they are; what libFuzzer
+  # found joins them as the smallest set that keeps every feature, each input
+  # cut to MERGE_MAX_LEN bytes so that the corpus stays small.
   for t in "${targets[@]}"; do
     fresh=$(mktemp -d)
+    merged=$(mktemp -d)
     mkdir -p "$build/corpus/$t"
-    "$build/tests/fuzz/fuzz_$t" -merge=1 "$fresh" "$here/corpus/$t" "$build/corpus/$t" \
-      >"$build/merge-$t.log" 2>&1
-    rm -rf "${here:?}/corpus/$t"
+    "$build/tests/fuzz/fuzz_$t" -merge=1 -max_len="${MERGE_MAX_LEN:-2048}" "$merged" \
+      "$here/corpus/$t" "$build/corpus/$t" >"$build/merge-$t.log" 2>&1
+    for f in "$here/corpus/$t"/*; do
+      name=$(basename "$f")
+      [[ $name =~ ^[0-9a-f]{40}$ ]] || cp "$f" "$fresh/$name"
+    done
+    cp "$merged"/* "$fresh/" 2>/dev/null || true
+    rm -rf "$merged" "${here:?}/corpus/$t"
     mv "$fresh" "$here/corpus/$t"
     chmod 755 "$here/corpus/$t"
-    echo "$t: $(ls "$here/corpus/$t" | wc -l) inputs, $(du -sh "$here/corpus/$t" | cut -f1)"
+    echo "$t: $(ls "$here/corpus/$t" | wc -l) inputs, $(cat "$here/corpus/$t"/* | wc -c) bytes"
   done
   exit 0
 fi
