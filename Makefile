@@ -4,7 +4,8 @@
 JOBS ?= $(shell nproc)
 PRESET ?= default
 
-.PHONY: deps build play test asan bench format clean artwork sounds fuzz crash-soak soak
+.PHONY: deps build play test asan bench format clean artwork sounds web serve web-test \
+        fuzz crash-soak soak
 
 deps:
 	@scripts/install-deps.sh
@@ -16,14 +17,39 @@ build: deps
 play: build
 	@scripts/play.sh build/$(PRESET)
 
-test: build
+test: build web
 	ctest --preset $(PRESET) -j $(JOBS)
+	$(MAKE) web-test
 
+# The browser game: the site in build/web/site/, kuis-sim for Node in build/web/.
+web: deps
+	@scripts/build-web.sh
+
+# Serves the built site on http://127.0.0.1:8080/.
+serve: web
+	node tools/web/serve.js --root build/web/site --port 8080
+
+# The browser tests, in Debian's Chromium (npm's playwright-core drives it).
+web-test: web
+	@[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
+	node --test --test-concurrency=1 tests/web/
+
+# The native suite under the sanitizers (the browser tests run in `make test`).
 asan:
-	$(MAKE) test PRESET=asan
+	$(MAKE) build PRESET=asan
+	ctest --preset asan -j $(JOBS)
 
+# The desktop benchmarks run under a private virtual display of their own
+# (scripts/bench-desktop.sh), so they need no display of yours.
 bench: build
-	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+	@set -e; found=; \
+	for b in build/$(PRESET)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; found=1; \
+	  case $$b in */bench_desktop_*) continue;; esac; \
+	  echo "== $$b"; $$b; \
+	done; \
+	[ -n "$$found" ] || { echo "no benchmarks in build/$(PRESET) (KUIS_BUILD_BENCH is off)"; exit 0; }; \
+	if [ -x build/$(PRESET)/bench/bench_desktop_start ]; then scripts/bench-desktop.sh build/$(PRESET); fi
 
 # Fuzzes each target of tests/fuzz for FUZZ_SECONDS (clang, libFuzzer); FUZZ_PARALLEL=1
 # runs them side by side. `tests/fuzz/run.sh build/fuzz merge` minimises the finds

@@ -1,10 +1,11 @@
 #include "app/score_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
+
+#include "platform/real_chars.h"
 
 namespace kuis {
 namespace {
@@ -119,7 +120,7 @@ double textToNumber(std::string_view text) {
   if (!matchDecimal(text, form)) return std::numeric_limits<double>::quiet_NaN();
   double value = 0;
   const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+      realFromChars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
     value = beyondLargest(form) ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (error != std::errc() || end != text.data() + text.size()) {
@@ -135,7 +136,7 @@ std::string numberToText(double value) {
   char buffer[400];  // the largest double has 309 digits
   const std::chars_format format =
       value == std::trunc(value) ? std::chars_format::fixed : std::chars_format::general;
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+  const auto [end, error] = realToChars(buffer, buffer + sizeof buffer, value, format);
   if (error != std::errc()) return "NaN";  // cannot happen with this buffer
   return std::string(buffer, end);
 }

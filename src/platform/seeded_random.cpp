@@ -1,8 +1,9 @@
 #include "platform/seeded_random.h"
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
+
+#include "platform/real_chars.h"
 
 namespace kuis {
 
@@ -19,9 +20,7 @@ double SeededRandom::next() {
 void SeededRandom::force(const std::vector<double>& draws) {
   for (double u : draws) {
     if (!isDraw(u)) {
-      char text[32];
-      const auto end = std::to_chars(text, text + sizeof text, u).ptr;
-      throw std::invalid_argument("forced draw " + std::string(text, end) + " is not in [0, 1)");
+      throw std::invalid_argument("forced draw " + realText(u) + " is not in [0, 1)");
     }
   }
   forced_.insert(forced_.end(), draws.begin(), draws.end());

@@ -36,6 +36,40 @@ constexpr double kPatienceMs = 120000;
   throw std::runtime_error("bot: " + what);
 }
 
+// The simulated player's chances, the same on every standard library (whose
+// random distributions differ): uniform draws of 53 bits, and reaction times
+// log-normal around the median, by Marsaglia's polar method.
+class PlayerDice {
+ public:
+  PlayerDice(std::uint64_t seed, double medianMs, double spread)
+      : engine_(seed), mu_(std::log(medianMs)), sigma_(spread) {}
+
+  // Uniform in [0, 1).
+  double chance() { return static_cast<double>(engine_() >> 11) * 0x1p-53; }
+
+  double reactionMs() {
+    if (spare_) {
+      const double z = *spare_;
+      spare_.reset();
+      return std::exp(mu_ + sigma_ * z);
+    }
+    double u = 0, v = 0, s = 0;
+    do {
+      u = 2 * chance() - 1;
+      v = 2 * chance() - 1;
+      s = u * u + v * v;
+    } while (s >= 1 || s == 0);
+    const double factor = std::sqrt(-2 * std::log(s) / s);
+    spare_ = v * factor;
+    return std::exp(mu_ + sigma_ * u * factor);
+  }
+
+ private:
+  std::mt19937_64 engine_;
+  double mu_, sigma_;
+  std::optional<double> spare_;
+};
+
 }  // namespace
 
 struct Bot::Impl {
@@ -44,8 +78,7 @@ struct Bot::Impl {
       : settings(settingsIn),
         movie(std::move(movieIn)),
         storageDir(storageDirIn),
-        player(settingsIn.seed),
-        reaction(std::log(settingsIn.reactionMs), settingsIn.reactionSpread) {
+        player(settingsIn.seed, settingsIn.reactionMs, settingsIn.reactionSpread) {
     launch();
   }
 
@@ -162,7 +195,7 @@ struct Bot::Impl {
       // The player thinks; the countdown may run out meanwhile.
       openFrame = frame;
       const bool timedOut = backend->advanceUntil(
-          [this] { return stage->currentFrame() != openFrame; }, reaction(player));
+          [this] { return stage->currentFrame() != openFrame; }, player.reactionMs());
       checkInvariants();
       if (timedOut) {
         record.score = game->score();
@@ -170,7 +203,7 @@ struct Bot::Impl {
         press("btn_menuakhir");
         break;
       }
-      const bool right = chance(player) < settings.accuracy;
+      const bool right = player.chance() < settings.accuracy;
       const bool yesIsRight = questionCatalogue().record(n)->correctSide == CorrectSide::Yes;
       drag(dragFor(n, yesIsRight == right), frame);
       checkInvariants();
@@ -222,9 +255,7 @@ struct Bot::Impl {
   long gamesPlayed = 0;
   std::uint64_t launches = 0;
   long gamesThisLaunch = 0;
-  std::mt19937_64 player;
-  std::lognormal_distribution<double> reaction;
-  std::uniform_real_distribution<double> chance{0.0, 1.0};
+  PlayerDice player;
   std::array<std::array<CachedDrag, 2>, kQuestionCount + 1> drags;
   std::array<std::string, kQuestionCount + 1> menuButtons = [] {
     std::array<std::string, kQuestionCount + 1> names;

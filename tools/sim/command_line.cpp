@@ -3,10 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/headless/number_text.h"
+#include "platform/real_chars.h"
+
 namespace kuis::sim {
 
 std::string usageText() {
-  return "usage: kuis-sim [--movie FILE] [--storage DIR] SCENARIO\n"
+  return "usage: kuis-sim [--movie FILE] [--storage DIR] [--narrate] SCENARIO\n"
          "       kuis-sim --bot GAMES [--movie FILE] [--seed S] [--accuracy P] [--reaction MS]\n"
          "                [--max-questions Q] [--bench] [--invariants]\n"
          "       kuis-sim --check [--movie FILE]\n"
@@ -15,8 +18,11 @@ std::string usageText() {
          "standard output. Exit status: 0 when the scenario ran to its end (or the app\n"
          "ended), 1 for a malformed line or a failed step (the message names the line),\n"
          "2 for bad usage or a movie that does not load.\n"
+         "--movie FILE   the movie (default: the game's own, artwork/kuis.json)\n"
          "--storage DIR  the app's private directory (default: a fresh temporary one,\n"
          "               removed at the end)\n"
+         "--narrate      instead of the transcript, a short account for a person to read:\n"
+         "               each question, the answer given, the points, game over\n"
          "--bot GAMES    play GAMES games with a simulated player and print a summary:\n"
          "  --seed S           random seed of the game and the player (default 1)\n"
          "  --accuracy P       chance of a right answer, 0 to 1 (default 0.9)\n"
@@ -24,7 +30,10 @@ std::string usageText() {
          "  --max-questions Q  take the menu button after Q right answers (default 1000)\n"
          "  --bench            also print games per second to standard error\n"
          "  --invariants       check the game's invariants in every game; stop at the first break\n"
-         "--check        check the movie against the game's screen contract\n";
+         "--check        check the movie against the game's screen contract: the frames,\n"
+         "               labels, named objects, pictures, sounds and room for texts that\n"
+         "               the game relies on, and a way for the ball to each target;\n"
+         "               exit status 0 when it keeps it, 1 with one line per breach\n";
 }
 
 namespace {
@@ -58,13 +67,13 @@ T wholeNumber(const std::string& option, const std::string& text, T min) {
 double realNumber(const std::string& option, const std::string& text, double min, double max,
                   bool minExclusive) {
   double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = realFromChars(text.data(), text.data() + text.size(), value);
   const bool inRange = minExclusive ? value > min : value >= min;
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
       !std::isfinite(value) || !inRange || value > max) {
     throw UsageError(option + " " + text + ": expected a number " +
-                     (minExclusive ? "above " : "from ") + std::to_string(min) +
-                     (std::isinf(max) ? "" : " to " + std::to_string(max)));
+                     (minExclusive ? "above " : "from ") + numberText(min) +
+                     (std::isinf(max) ? "" : " to " + numberText(max)));
   }
   return value;
 }
@@ -87,6 +96,8 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
       inv.movie = in.value(arg);
     } else if (arg == "--storage") {
       inv.storage = in.value(arg);
+    } else if (arg == "--narrate") {
+      inv.narrate = true;
     } else if (arg == "--check") {
       check = true;
     } else if (arg == "--bot") {
@@ -119,6 +130,7 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
   if (check && bot) throw UsageError("--check and --bot do not go together");
   if (!bot && !botOnly.empty()) throw UsageError(botOnly.front() + " needs --bot");
   if ((check || bot) && inv.storage) throw UsageError("--storage is for scenarios only");
+  if ((check || bot) && inv.narrate) throw UsageError("--narrate is for scenarios only");
   if (check || bot) {
     if (!positional.empty()) throw UsageError("unexpected argument " + positional.front());
     inv.mode = check ? SimInvocation::Mode::Check : SimInvocation::Mode::Bot;

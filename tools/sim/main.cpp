@@ -1,11 +1,34 @@
 // kuis-sim: plays scenarios and bot games on the real game logic, headless,
 // and checks movies against the screen contract. See usageText().
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "sim/sim_main.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
+namespace {
+
+// The movie beside the program (artwork/kuis.json), as the build puts it
+// beside the browser build's kuis-sim.js, or else the source tree's.
+std::string defaultMovie() {
+#ifdef __EMSCRIPTEN__
+  char dir[4096] = {0};
+  EM_ASM({ stringToUTF8(__dirname, $0, $1); }, dir, sizeof dir);  // NOLINT
+  const std::filesystem::path beside = std::filesystem::path(dir) / "artwork" / "kuis.json";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+#endif
+  return KUIS_DEFAULT_MOVIE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   return kuis::sim::runKuisSim(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                               std::cerr);
+                               std::cerr, defaultMovie());
 }

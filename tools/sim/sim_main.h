@@ -10,8 +10,9 @@
 
 namespace kuis::sim {
 
-// args are the arguments after the program name; in is read for the scenario "-".
+// args are the arguments after the program name; in is read for the scenario
+// "-"; defaultMovie is the movie played without --movie.
 int runKuisSim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-               std::ostream& err);
+               std::ostream& err, const std::string& defaultMovie = KUIS_DEFAULT_MOVIE);
 
 }  // namespace kuis::sim

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/real_chars.h"
+
 namespace kuis {
 
 std::string numberText(double value) {
@@ -12,7 +14,7 @@ std::string numberText(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 0x1p53) {
     result = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
   } else {
-    result = std::to_chars(text, text + sizeof text, value);
+    result = realToChars(text, text + sizeof text, value);
   }
   return std::string(text, result.ptr);
 }

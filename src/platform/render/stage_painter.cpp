@@ -1,6 +1,5 @@
 #include "platform/render/stage_painter.h"
 
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -51,16 +50,18 @@ void paintPicture(Canvas& canvas, const Picture& picture, const std::string& ima
         canvas.fillText(shape.text, shape.x, shape.y, shape.style);
         break;
       case Shape::Kind::Image:
-        canvas.drawImage((std::filesystem::path(imageDir) / shape.imageFile).string(), shape.box);
+        canvas.drawImage(imageDir.empty() ? shape.imageFile : imageDir + "/" + shape.imageFile,
+                         shape.box);
         break;
     }
     if (transformed) canvas.restore();
   }
 }
 
-void paintTextField(Canvas& canvas, const std::string& text, const TextStyle& style,
-                    const Rect& box) {
-  if (text.empty()) return;
+std::vector<TextFieldLine> textFieldLines(const std::string& text, const TextStyle& style,
+                                          const Rect& box) {
+  std::vector<TextFieldLine> placed;
+  if (text.empty()) return placed;
   const std::vector<std::string_view> lines = splitLines(text);
   const double lineBox = style.size * style.lineHeight;
   const double top = box.y + (box.h - lineBox * static_cast<double>(lines.size())) / 2;
@@ -71,7 +72,15 @@ void paintTextField(Canvas& canvas, const std::string& text, const TextStyle& st
     if (lines[i].empty()) continue;
     const double baseline =
         top + lineBox * static_cast<double>(i) + lineBox / 2 + style.size * kCapHeight / 2;
-    canvas.fillText(lines[i], x, baseline, style);
+    placed.push_back(TextFieldLine{lines[i], x, baseline});
+  }
+  return placed;
+}
+
+void paintTextField(Canvas& canvas, const std::string& text, const TextStyle& style,
+                    const Rect& box) {
+  for (const TextFieldLine& line : textFieldLines(text, style, box)) {
+    canvas.fillText(line.text, line.x, line.baseline, style);
   }
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/render/canvas.h"
 #include "platform/stage/movie.h"
@@ -14,6 +16,17 @@ namespace kuis {
 // Draws a picture's shapes in order in the canvas's user space (picture
 // units). Image files are resolved in imageDir.
 void paintPicture(Canvas& canvas, const Picture& picture, const std::string& imageDir);
+
+// One line of a text field's text as paintTextField draws it: x is where
+// style.align puts it, baseline its baseline. Points into the text.
+struct TextFieldLine {
+  std::string_view text;
+  double x = 0, baseline = 0;
+};
+// The lines of a text field's text in box, as paintTextField lays them out;
+// empty lines are left out.
+std::vector<TextFieldLine> textFieldLines(const std::string& text, const TextStyle& style,
+                                          const Rect& box);
 
 // Draws a text field's text inside box: lines split at '\n', each aligned
 // horizontally in the box as style.align says, the block centred vertically.

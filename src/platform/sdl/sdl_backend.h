@@ -2,8 +2,9 @@
 //
 // Implements: a resizable portrait window at the stage's aspect ratio with
 // the stage letterboxed in it and drawn at the window's pixel size
-// (SdlStageRenderer), frame pacing and timers on one monotonic clock, mouse
-// and touch as single touch points, the back key and window close, sound
+// (SdlStageRenderer), frame pacing and timers on one monotonic clock, the
+// mouse and each finger as touch points of their own, each event delivered to
+// the topmost visible object under its point, the back key and window close, sound
 // (SdlSoundOutput), private storage in SDL's pref path, a seeded random
 // source and the stand-in ad network (or none).
 //
@@ -23,10 +24,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/render/letterbox.h"
@@ -38,6 +41,7 @@ namespace kuis {
 
 class SdlSoundOutput;
 class SdlLifecycle;
+class TouchPoints;
 
 // SDL could not start (no video, no window, no renderer).
 class SdlError : public std::runtime_error {
@@ -118,9 +122,11 @@ class SdlBackend {
   struct Impl;
   void runDue();
   void handle(const SDL_Event& event);
-  void pointerDown(double x, double y);
-  void pointerMove(double x, double y);
-  void pointerUp(double x, double y);
+  enum class PointPhase { Down, Move, Up };
+  // A touch point's event at a window point in the window's logical units:
+  // the mouse's left button (mouse true), or one finger of one device.
+  void touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
+                  double y);
   void frameTick(std::int64_t k);
   void resumeFrameTicks();
   void drawIfChanged();
@@ -144,12 +150,11 @@ class SdlBackend {
   std::uint64_t drawnRevision_ = 0;
   std::optional<AdLayerState> drawnAds_;
   std::uint64_t framesPresented_ = 0, frameTicks_ = 0, framesSkipped_ = 0;
-  // The one touch point: the mouse, a finger, or none; and whether the ad
-  // layer took it at its begin.
-  enum class Pointer { None, Mouse, Finger };
-  Pointer pointer_ = Pointer::None;
-  SDL_FingerID finger_ = 0;
-  bool pointerToAds_ = false;
+  // The touch points, each followed on its own (touch_points.h): the mouse is
+  // pointer 0, and each finger down gets a pointer of its own.
+  std::unique_ptr<TouchPoints> touches_;
+  std::map<std::pair<SDL_TouchID, SDL_FingerID>, std::int64_t> fingers_;
+  std::int64_t nextFinger_ = 1;
 };
 
 }  // namespace kuis

@@ -4,12 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -23,7 +21,6 @@ namespace kuis {
 
 namespace {
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 // Where a value sits in the document: a chain of links on the stack, each to
@@ -125,8 +122,8 @@ enum ShapeKind { kPath, kRect, kCircle, kEllipse, kPolygon, kLine, kText, kImage
 // Reads one movie document, checking as it goes; the first fault throws.
 class MovieReader {
  public:
-  MovieReader(std::string source, fs::path baseDir)
-      : source_(std::move(source)), baseDir_(std::move(baseDir)) {}
+  MovieReader(std::string source, std::string directory, const MovieFileCheck& fileExists)
+      : source_(std::move(source)), directory_(std::move(directory)), fileExists_(fileExists) {}
 
   std::shared_ptr<Movie> read(JsonValue root);
 
@@ -228,6 +225,7 @@ class MovieReader {
     return {first, last};
   }
   Color color(JsonValue j, const Where& at) const;
+  Backdrop backdrop(JsonValue j, const Where& at) const;
   TextStyle textStyle(JsonValue j, const Where& at) const;
   std::string existingFile(JsonValue j, const Where& at, const char* what) const;
   std::string pictureRef(JsonValue j, const Where& at) const {
@@ -265,7 +263,8 @@ class MovieReader {
   Tween::Key readTweenKey(JsonValue j, const Where& at) const;
 
   std::string source_;
-  fs::path baseDir_;
+  std::string directory_;
+  const MovieFileCheck& fileExists_;
   std::shared_ptr<Movie> movie_;
   int frameCount_ = 1;
 
@@ -329,8 +328,7 @@ TextStyle MovieReader::textStyle(JsonValue j, const Where& at) const {
 
 std::string MovieReader::existingFile(JsonValue j, const Where& at, const char* what) const {
   const std::string file(name(j, at));
-  std::error_code ec;
-  if (!fs::is_regular_file(baseDir_ / file, ec)) {
+  if (!fileExists_(file)) {
     fail(at, std::string(what) + " file " + inQuotes(file) + " not found");
   }
   return file;
@@ -347,6 +345,27 @@ void MovieReader::readStage(JsonValue stage, const Where& at) {
   if (count < 1 || count > kMaxFrames) fail(countAt, "must lie in 1-" + std::to_string(kMaxFrames));
   movie_->frameCount = frameCount_ = count;
   if (auto v = optional(stage, "background")) movie_->background = color(*v, at / "background");
+  if (auto v = optional(stage, "backdrop")) movie_->backdrop = backdrop(*v, at / "backdrop");
+}
+
+Backdrop MovieReader::backdrop(JsonValue j, const Where& at) const {
+  object(j, at);
+  Backdrop b;
+  // The bars are drawn over nothing: a colour that lets it show is no colour.
+  const auto opaque = [&](std::string_view key) {
+    const Where keyAt = at / key;
+    const Color c = color(required(j, at, key), keyAt);
+    if (c.a != 255) fail(keyAt, "must be opaque (#rrggbb or alpha ff)");
+    return c;
+  };
+  b.above = opaque("above");
+  b.below = opaque("below");
+  const Where horizonAt = at / "horizon";
+  b.horizon = number(required(j, at, "horizon"), horizonAt);
+  if (!(b.horizon >= 0 && b.horizon <= movie_->height)) {
+    fail(horizonAt, "must lie on the stage, from 0 to its height");
+  }
+  return b;
 }
 
 void MovieReader::readSections(JsonValue j, const Where& path) {
@@ -822,7 +841,7 @@ void MovieReader::readPlacements(JsonValue j, const Where& path) {
 std::shared_ptr<Movie> MovieReader::read(JsonValue root) {
   movie_ = std::make_shared<Movie>();
   movie_->source = source_;
-  movie_->directory = baseDir_.string();
+  movie_->directory = directory_;
   object(root, root_);
   const JsonValue format = required(root, root_, "format");
   if (!format.isString() || format.asString() != "kuis-movie") {
@@ -859,7 +878,8 @@ std::string whereInText(std::string_view text, std::size_t offset) {
 }  // namespace
 
 std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string& sourceName,
-                                        const std::filesystem::path& baseDir) {
+                                        const std::string& directory,
+                                        const MovieFileCheck& fileExists) {
   JsonTree tree;
   try {
     tree = JsonTree::parse(text);
@@ -880,37 +900,10 @@ std::shared_ptr<const Movie> parseMovie(std::string_view text, const std::string
     // A number too large for a double, and the like.
     throw MovieError(sourceName + ": invalid JSON (" + e.what() + ")");
   }
-  std::shared_ptr<Movie> movie = MovieReader(sourceName, baseDir).read(tree.root());
+  std::shared_ptr<Movie> movie = MovieReader(sourceName, directory, fileExists).read(tree.root());
   movie->totalBytes = static_cast<double>(text.size());
   movie->index = buildMovieIndex(*movie);
   return movie;
-}
-
-std::shared_ptr<const Movie> loadMovie(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MovieError(path.string() + ": cannot open the file");
-  // A directory opens as a stream of nothing, which would read as truncated JSON.
-  std::error_code kindError;
-  if (fs::is_directory(path, kindError)) {
-    throw MovieError(path.string() + ": a directory, not a movie file");
-  }
-  // One read straight into the text, when the size is known.
-  std::string text;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) throw MovieError(path.string() + ": cannot read the file");
-  }
-  // Whatever is left: all of a file of no known size, or what a file gained
-  // since. The stream copy takes a read error for the end, as it always did.
-  std::ostringstream rest;
-  rest << in.rdbuf();
-  if (in.bad()) throw MovieError(path.string() + ": cannot read the file");
-  text += rest.str();
-  return parseMovie(text, path.string(), path.parent_path());
 }
 
 }  // namespace kuis

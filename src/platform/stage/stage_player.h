@@ -204,9 +204,12 @@ class StagePlayer {
   void removeFrameTickListener(const HandlerId& id);
 
   // Load progress, in bytes; a back end sets the loaded count as it loads.
+  // The total is the movie's size, or what the back end set: one that loads
+  // more after the first frame (sounds) counts all of it.
   double bytesLoaded() const { return bytesLoaded_; }
-  double bytesTotal() const { return movie_->totalBytes; }
+  double bytesTotal() const { return bytesTotal_ >= 0 ? bytesTotal_ : movie_->totalBytes; }
   void setBytesLoaded(double loaded) { bytesLoaded_ = loaded; }
+  void setBytesTotal(double total) { bytesTotal_ = total; }
 
   // Objects on stage now, by name. find() gives nullptr when absent; object()
   // throws StageError naming the object and the frame.
@@ -266,6 +269,7 @@ class StagePlayer {
   bool playing_ = false;
   bool started_ = false;
   double bytesLoaded_ = 0;
+  double bytesTotal_ = -1;  // unset: the movie's size
   std::uint64_t revision_ = 0;
 };
 

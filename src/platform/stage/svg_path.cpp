@@ -1,8 +1,9 @@
 #include "platform/stage/svg_path.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
+
+#include "platform/real_chars.h"
 
 namespace kuis {
 
@@ -59,7 +60,7 @@ class PathScanner {
     // from_chars rejects a leading '+'.
     const std::size_t from = data_[start] == '+' ? start + 1 : start;
     double value = 0;
-    auto result = std::from_chars(data_.data() + from, data_.data() + i, value);
+    auto result = realFromChars(data_.data() + from, data_.data() + i, value);
     if (result.ec != std::errc() || !std::isfinite(value)) {
       throw PathDataError(start, "number out of range");
     }

@@ -1,0 +1,49 @@
+// Reals to text and back, as std::to_chars and std::from_chars do for double.
+//
+// Some standard libraries (the browser build's among them) lack the
+// floating-point overloads of <charconv>. These functions use the standard
+// ones where the library has them, and otherwise an exact fallback on the C
+// library's correctly rounded printf and strtod: the same shortest texts, the
+// same values, the same errors. The fallback is always compiled so that the
+// desktop's tests can hold it against the standard.
+#pragma once
+
+#include <charconv>
+#include <string>
+
+namespace kuis {
+
+// The shortest text that reads back to value: fixed or scientific notation,
+// whichever is shorter (fixed on a tie), as std::to_chars(first, last, value).
+std::to_chars_result realToChars(char* first, char* last, double value);
+// The shortest text in the given notation (fixed, scientific or general) that
+// reads back to value, as std::to_chars(first, last, value, format). A whole
+// number in fixed notation is written with all of its digits.
+std::to_chars_result realToChars(char* first, char* last, double value, std::chars_format format);
+// Reads a real as std::from_chars(first, last, value, format): an optional
+// '-', then digits with an optional fraction and (as format allows) an
+// exponent, or "inf", "infinity", "nan"; no leading white space or '+'.
+// Out of the double range gives errc::result_out_of_range, value unchanged.
+std::from_chars_result realFromChars(const char* first, const char* last, double& value,
+                                     std::chars_format format = std::chars_format::general);
+
+// Reads the decimal number that is the whole of [first, last) (an optional
+// sign, digits with an optional fraction, an optional exponent) exactly and
+// without the C library, when it is short enough to be one correctly rounded
+// multiplication or division: at most 15 significant digits and a power of
+// ten of at most 22, as nearly every number a person or a tool writes is.
+// Says whether it could; value is unchanged when not.
+bool readShortDecimal(const char* first, const char* last, double& value);
+
+// The shortest text of value, as realToChars(first, last, value).
+std::string realText(double value);
+
+namespace fallback {
+// The fallback itself, whatever the library has; for tests.
+std::to_chars_result realToChars(char* first, char* last, double value, std::chars_format format,
+                                 bool plain);
+std::from_chars_result realFromChars(const char* first, const char* last, double& value,
+                                     std::chars_format format);
+}  // namespace fallback
+
+}  // namespace kuis

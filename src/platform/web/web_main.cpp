@@ -1,0 +1,164 @@
+// The game's browser module: the functions the page calls (host/kuis.js).
+//
+// The page fetches the movie and hands its text to kuis_boot, then sizes the
+// canvas (kuis_resize) and launches (kuis_launch); from then on it calls in
+// for input, at the wake times and animation frames the module asks for, and
+// when sounds end. A failure that the game cannot go on from is reported to
+// the page (kuis_host_fail) rather than thrown across the boundary.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "app/quiz_stage.h"
+#include "platform/stage/movie_loader.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_host.h"
+
+namespace {
+
+std::unique_ptr<kuis::WebBackend> backend;
+std::unique_ptr<kuis::QuizStage> game;
+std::string answer;  // what the last inspection call returned as text
+double boundsAnswer[4];
+
+void fail(const std::string& why) {
+  kuis_host_fail(why.data(), static_cast<int>(why.size()));
+}
+
+// Runs one call from the page; an exception ends the game with a message.
+template <typename F>
+auto guarded(F&& call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const std::exception& error) {
+    fail(std::string("the game stopped: ") + error.what());
+  } catch (...) {
+    fail("the game stopped on an unknown error");
+  }
+  return decltype(call())();
+}
+
+kuis::StageObject* findObject(const char* name) {
+  if (!backend || name == nullptr) return nullptr;
+  return backend->stage().find(name);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Loads the movie from its text; files is the site's list of files, one per
+// line, that the movie may name. Returns null, or why the movie is not
+// playable. seedHigh and seedLow seed the random source.
+EMSCRIPTEN_KEEPALIVE const char* kuis_boot(const char* movieText, int movieLength,
+                                           const char* files, int filesLength,
+                                           std::uint32_t seedHigh, std::uint32_t seedLow) {
+  try {
+    std::set<std::string, std::less<>> present;
+    std::string_view list(files, static_cast<std::size_t>(filesLength));
+    while (!list.empty()) {
+      const std::size_t end = std::min(list.find('\n'), list.size());
+      if (end > 0) present.emplace(list.substr(0, end));
+      list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    auto movie = kuis::parseMovie(
+        std::string_view(movieText, static_cast<std::size_t>(movieLength)), "kuis.json", "",
+        [&present](const std::string& file) { return present.count(file) != 0; });
+    kuis::WebBackendOptions options;
+    options.seed = (static_cast<std::uint64_t>(seedHigh) << 32 | seedLow) | 1;
+    backend = std::make_unique<kuis::WebBackend>(std::move(movie), options);
+    game = std::make_unique<kuis::QuizStage>(backend->platform());
+    return nullptr;
+  } catch (const std::exception& error) {
+    answer = error.what();
+    return answer.c_str();
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void kuis_launch() {
+  guarded([] { backend->launch(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kuis_wake() {
+  guarded([] { backend->wake(); });
+}
+
+EMSCRIPTEN_KEEPALIVE int kuis_draw() {
+  return guarded([] { return backend->draw() ? 1 : 0; });
+}
+
+EMSCRIPTEN_KEEPALIVE void kuis_pointer(int phase, double id, double x, double y) {
+  guarded([&] {
+    backend->pointer(static_cast<kuis::WebBackend::PointerPhase>(phase),
+                     static_cast<std::int64_t>(id), x, y);
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE int kuis_key(int keyCode) {
+  return guarded([&] { return backend->key(keyCode) ? 1 : 0; });
+}
+
+EMSCRIPTEN_KEEPALIVE void kuis_resize(double width, double height, double pixelRatio,
+                                      int pixelWidth, int pixelHeight, double safeLeft,
+                                      double safeTop, double safeRight, double safeBottom) {
+  guarded([&] {
+    backend->resize(kuis::Viewport{width, height, pixelRatio, pixelWidth, pixelHeight, safeLeft,
+                                   safeTop, safeRight, safeBottom});
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE void kuis_sound_ended(int channel) {
+  guarded([&] { backend->soundEnded(channel); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kuis_sound_failed(int channel) {
+  guarded([&] { backend->soundFailed(channel); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kuis_load_progress(double loaded, double total) {
+  guarded([&] { backend->setLoadProgress(loaded, total); });
+}
+
+// Inspection, for tests: the frame, its label (null if none), an object's
+// bounds in CSS pixels (null if not on stage), text and visibility.
+EMSCRIPTEN_KEEPALIVE int kuis_inspect_frame() {
+  return backend ? backend->stage().currentFrame() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kuis_inspect_label() {
+  if (!backend || backend->frameLabel().empty()) return nullptr;
+  return backend->frameLabel().c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const double* kuis_inspect_bounds(const char* name) {
+  const kuis::StageObject* object = findObject(name);
+  if (object == nullptr) return nullptr;
+  const kuis::Rect r = object->stageBounds();
+  const kuis::Letterbox& box = backend->letterbox();
+  boundsAnswer[0] = box.offsetX + r.x * box.scale;
+  boundsAnswer[1] = box.offsetY + r.y * box.scale;
+  boundsAnswer[2] = r.w * box.scale;
+  boundsAnswer[3] = r.h * box.scale;
+  return boundsAnswer;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kuis_inspect_text(const char* name) {
+  const kuis::StageObject* object = findObject(name);
+  if (object == nullptr || object->kind() != kuis::ObjectKind::TextField) return nullptr;
+  answer = object->text();
+  return answer.c_str();
+}
+
+// 1 visible, 0 hidden, -1 not on stage.
+EMSCRIPTEN_KEEPALIVE int kuis_inspect_visible(const char* name) {
+  const kuis::StageObject* object = findObject(name);
+  if (object == nullptr) return -1;
+  return object->visible() ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+// Sound output on the page's Web Audio (web_host.h): each play is one pass
+// of a movie sound on a source node of its own, under a master gain and a
+// limiter that the page keeps.
+//
+// The page tells when a pass has ended (kuis_sound_ended) or could not play
+// (kuis_sound_failed). An ended pass's completion notice is queued on the
+// scheduler and delivered on the stage thread with every other event, never
+// from the page's audio callback. A stopped or failed channel never completes.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/scheduler.h"
+#include "platform/sound_output.h"
+#include "platform/stage/movie.h"
+
+namespace kuis {
+
+class WebChannel;
+
+class WebSoundOutput final : public SoundOutput {
+ public:
+  // The scheduler and movie must outlive this output.
+  WebSoundOutput(Scheduler& scheduler, const Movie& movie);
+  ~WebSoundOutput() override;
+  WebSoundOutput(const WebSoundOutput&) = delete;
+  WebSoundOutput& operator=(const WebSoundOutput&) = delete;
+
+  std::shared_ptr<SoundChannel> play(std::string_view asset) override;
+  void setMasterVolume(double volume) override;
+  double masterVolume() const override { return volume_; }
+  void stopAll() override;
+  int playingCount() const override { return static_cast<int>(playing_.size()); }
+
+  // From the page: the pass on this channel played to its end / could not play.
+  void ended(int channel);
+  void failed(int channel);
+
+ private:
+  std::shared_ptr<WebChannel> find(int channel) const;
+  void completed(const std::shared_ptr<WebChannel>& channel);
+
+  Scheduler& scheduler_;
+  const Movie& movie_;
+  double volume_ = 1.0;
+  int nextId_ = 1;
+  // The output holds every playing channel: the logic may keep none of them.
+  std::vector<std::shared_ptr<WebChannel>> playing_;
+};
+
+}  // namespace kuis
