@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "app/best_score_file.h"
 #include "platform/directory_storage.h"
 #include "quiz_run.h"
 #include "support/blocking_guard.h"
@@ -137,6 +138,34 @@ TEST(BestScore, StorageFailuresAreLoggedAndTheGameGoesOn) {
     EXPECT_EQ(run.file(), "1");
     EXPECT_EQ(run.count("sound stopall", from), 1);
     EXPECT_EQ(run.stage().currentFrame(), 76);
+  }
+}
+
+// Every failure line names the file once, whether or not the storage's own
+// message names it (the browser's does not).
+TEST(BestScore, FailureLinesNameTheFileOnce) {
+  struct FailingStorage final : Storage {
+    std::string message;
+    bool exists(std::string_view) override { return false; }
+    StorageRead read(std::string_view) override { return {std::nullopt, message}; }
+    std::string create(std::string_view, std::string_view) override { return message; }
+    std::string replace(std::string_view, std::string_view) override { return message; }
+  };
+  struct Lines final : DebugLog {
+    std::vector<std::string> lines;
+    void write(std::string_view line) override { lines.emplace_back(line); }
+  };
+  for (const std::string message : {"quota exceeded", "hasil.txt: cannot create /d: Read-only"}) {
+    SCOPED_TRACE(message);
+    FailingStorage storage;
+    storage.message = message;
+    Lines log;
+    BestScoreFile file(storage, log);
+    file.ensureExists();
+    EXPECT_EQ(file.readAll(), "0");
+    file.overwrite("3");
+    const std::string line = message.starts_with("hasil.txt") ? message : "hasil.txt: " + message;
+    EXPECT_EQ(log.lines, std::vector<std::string>(3, line));
   }
 }
 
