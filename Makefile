@@ -71,9 +71,11 @@ crash-soak: build
 SOAK_GAMES ?= 100000
 soak:
 	$(MAKE) build PRESET=asan
-	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  /usr/bin/time -f "soak: %e s, peak memory %M KiB" \
-	  build/asan/tools/sim/kuis-sim --bot $(SOAK_GAMES) --invariants --bench | tail -1
+	  build/asan/tools/sim/kuis-sim --bot $(SOAK_GAMES) --invariants --bench \
+	  >build/asan/soak-summary.txt; status=$$?; \
+	  tail -1 build/asan/soak-summary.txt; exit $$status
 
 sounds: deps
 	python3 tools/sound/synth.py artwork/sounds
