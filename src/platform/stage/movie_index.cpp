@@ -97,6 +97,7 @@ std::shared_ptr<const MovieIndex> buildMovieIndex(const Movie& movie) {
   fill(index->ends, frames, ends);
   fillCovers(index->covers, frames, movie.placements);
 
+  index->sectionByName.reserve(movie.sections.size());
   index->sectionOfFrame.assign(static_cast<std::size_t>(frames) + 2, -1);
   for (std::size_t s = 0; s < movie.sections.size(); ++s) {
     const Section& section = movie.sections[s];

@@ -371,6 +371,7 @@ Backdrop MovieReader::backdrop(JsonValue j, const Where& at) const {
 void MovieReader::readSections(JsonValue j, const Where& path) {
   array(j, path);
   movie_->sections.reserve(j.size());
+  sectionByName_.reserve(j.size());
   sectionOfFrame_.assign(static_cast<std::size_t>(frameCount_) + 1, -1);
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Where at = path / i;
