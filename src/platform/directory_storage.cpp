@@ -228,7 +228,10 @@ DirectoryStorage::WriteResult DirectoryStorage::writeTemp(const TempFile& temp,
 
 int DirectoryStorage::placeNew(const std::filesystem::path& temp,
                                const std::filesystem::path& path) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+  const int renamed = faults_.noExclusiveRename ? (errno = EINVAL, -1)
+                                                : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD,
+                                                              path.c_str(), RENAME_NOREPLACE);
+  if (renamed == 0) {
     report(Step::Call::RenameNoReplace, temp, 0, path);
     return 0;
   }

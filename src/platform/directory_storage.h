@@ -48,6 +48,9 @@ class DirectoryStorage final : public Storage {
     bool diskFull = false;
     // Reads fail as on a bad device (EIO).
     bool readError = false;
+    // The file system knows no rename that never replaces (EINVAL), as some
+    // do not: create() falls back to a hard link.
+    bool noExclusiveRename = false;
   };
 
   // One file-system call made by create() or replace(), reported right after

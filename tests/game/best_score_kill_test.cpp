@@ -35,7 +35,10 @@ class SilentLog final : public DebugLog {
 constexpr const char* kCreated = "0";
 constexpr const char* kReplaced = "17";
 
-void writeAsTheGameDoes(DirectoryStorage& storage) {
+// With link, the first creation goes through a hard link, as on a file system
+// without a rename that never replaces.
+void writeAsTheGameDoes(DirectoryStorage& storage, bool link) {
+  storage.setFaults({.noExclusiveRename = link});
   SilentLog log;
   BestScoreFile file(storage, log);
   file.ensureExists();
@@ -43,18 +46,18 @@ void writeAsTheGameDoes(DirectoryStorage& storage) {
 }
 
 // The steps of one undisturbed run, in a directory of their own.
-std::vector<DirectoryStorage::Step::Call> stepsOfOneRun() {
+std::vector<DirectoryStorage::Step::Call> stepsOfOneRun(bool link) {
   TempDir dir;
   DirectoryStorage storage(dir.path());
   std::vector<DirectoryStorage::Step::Call> calls;
   storage.setStepObserver([&](const DirectoryStorage::Step& s) { calls.push_back(s.call); });
-  writeAsTheGameDoes(storage);
+  writeAsTheGameDoes(storage, link);
   return calls;
 }
 
 // Runs the writer in a child process that kills itself with SIGKILL right
 // after step `killAfter` (from 1). Says whether it died by that signal.
-bool writerKilledAfter(const fs::path& dir, std::size_t killAfter) {
+bool writerKilledAfter(const fs::path& dir, std::size_t killAfter, bool link) {
   const pid_t child = ::fork();
   if (child == 0) {
     DirectoryStorage storage(dir);
@@ -62,7 +65,7 @@ bool writerKilledAfter(const fs::path& dir, std::size_t killAfter) {
     storage.setStepObserver([&](const DirectoryStorage::Step&) {
       if (++seen == killAfter) ::raise(SIGKILL);
     });
-    writeAsTheGameDoes(storage);
+    writeAsTheGameDoes(storage, link);
     ::_exit(0);
   }
   int status = 0;
@@ -83,8 +86,8 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-TEST(BestScoreKill, AKillAfterAnyCallLeavesNoFileTheOldTextOrTheNewOne) {
-  const std::vector<DirectoryStorage::Step::Call> calls = stepsOfOneRun();
+void killAfterEachCall(bool link) {
+  const std::vector<DirectoryStorage::Step::Call> calls = stepsOfOneRun(link);
   ASSERT_FALSE(calls.empty());
   // The creation ends where the replacement's first new file is made.
   std::size_t creationSteps = 1;
@@ -95,7 +98,7 @@ TEST(BestScoreKill, AKillAfterAnyCallLeavesNoFileTheOldTextOrTheNewOne) {
   for (std::size_t k = 1; k <= calls.size(); ++k) {
     SCOPED_TRACE("killed after call " + std::to_string(k) + " of " + std::to_string(calls.size()));
     TempDir dir;
-    ASSERT_TRUE(writerKilledAfter(dir.path(), k));
+    ASSERT_TRUE(writerKilledAfter(dir.path(), k, link));
     const std::optional<std::string> found = fileText(dir.path() / "hasil.txt");
     if (k <= creationSteps) {
       EXPECT_TRUE(!found || *found == kCreated) << "hasil.txt holds \"" << *found << "\"";
@@ -110,6 +113,14 @@ TEST(BestScoreKill, AKillAfterAnyCallLeavesNoFileTheOldTextOrTheNewOne) {
         found ? std::vector<std::string>{"hasil.txt"} : std::vector<std::string>{};
     EXPECT_EQ(entries(dir.path()), expected);
   }
+}
+
+TEST(BestScoreKill, AKillAfterAnyCallLeavesNoFileTheOldTextOrTheNewOne) {
+  killAfterEachCall(false);
+}
+
+TEST(BestScoreKill, SoDoesOneWhereTheCreationGoesThroughAHardLink) {
+  killAfterEachCall(true);
 }
 
 }  // namespace

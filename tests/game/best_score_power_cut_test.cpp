@@ -42,9 +42,11 @@ std::string show(const DirectoryState& state) {
 
 // Runs the writes of a first launch and two game overs, and checks every
 // state a cut may leave. Gives one line per state that loses the best score.
-std::vector<std::string> faultsAfterPowerCuts(DirectoryStorage::Options options) {
+std::vector<std::string> faultsAfterPowerCuts(DirectoryStorage::Options options,
+                                              DirectoryStorage::Faults injected = {}) {
   TempDir live;
   DirectoryStorage storage(live.path(), options);
+  storage.setFaults(injected);
   SilentLog log;
   BestScoreFile file(storage, log);
 
@@ -114,6 +116,11 @@ std::vector<std::string> faultsAfterPowerCuts(DirectoryStorage::Options options)
 
 TEST(BestScorePowerCut, NoCutLosesTheBestScore) {
   const std::vector<std::string> faults = faultsAfterPowerCuts({});
+  EXPECT_TRUE(faults.empty()) << faults.size() << " bad states, the first: " << faults.front();
+}
+
+TEST(BestScorePowerCut, NoCutLosesTheBestScoreWhenTheCreationGoesThroughAHardLink) {
+  const std::vector<std::string> faults = faultsAfterPowerCuts({}, {.noExclusiveRename = true});
   EXPECT_TRUE(faults.empty()) << faults.size() << " bad states, the first: " << faults.front();
 }
 
