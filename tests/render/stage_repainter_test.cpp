@@ -215,6 +215,28 @@ TEST_P(StageRepainterTest, RedrawsOnlyWhatChangedAndAllOfANewScreen) {
   EXPECT_TRUE(repainter.lastWasWhole());
 }
 
+// The browser's first frame comes from the start movie, frame 1 cut out of
+// the movie at build time: it must look as the movie's own frame 1 does.
+TEST_P(StageRepainterTest, TheStartMovieShowsTheMoviesFirstFrame) {
+  TempDir cut;
+  const std::string command = "python3 '" KUIS_SOURCE_DIR "/tools/web/start_movie.py' '" +
+                              std::string(KUIS_DEFAULT_MOVIE) + "' '" +
+                              (cut.path() / "kuis-start.json").string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto startMovie = loadMovie(cut.path() / "kuis-start.json");
+  EXPECT_EQ(startMovie->frameCount, 1);
+  EXPECT_LT(startMovie->totalBytes, movie->totalBytes / 50) << "a small part of the movie";
+
+  StagePlayer whole(movie), start(startMovie);
+  whole.start();
+  start.start();
+  Output fromWhole(geometry.pixelW, geometry.pixelH), fromStart(geometry.pixelW, geometry.pixelH);
+  const AdLayerState none;
+  StageRepainter().draw(fromWhole.canvas(), whole, none, geometry);
+  StageRepainter().draw(fromStart.canvas(), start, none, geometry);
+  EXPECT_EQ(difference(fromStart, fromWhole), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, StageRepainterTest,
     ::testing::Values(Screen{"PhoneWithNotch", 360, 740, 2, 24, 16},

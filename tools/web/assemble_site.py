@@ -5,7 +5,8 @@
 
 Writes OUT_DIR/site/: index.html with the site's facts filled in, the page's
 host (kuis.js), the wasm module and its glue, the movie, its sounds, and
-DejaVu Sans subset to the characters the game can draw (WOFF2). Every file
+DejaVu Sans subset to the characters the game can draw (WOFF2), and the
+start movie (start_movie.py) that the first frame is drawn from. Every file
 gets a .gz and a .br beside it for servers that send them precompressed.
 Also puts kuis-sim for Node in OUT_DIR, with the movie beside it.
 """
@@ -17,6 +18,8 @@ import json
 import shutil
 import sys
 from pathlib import Path
+
+from start_movie import start_movie
 
 ROOT = Path(__file__).resolve().parents[2]
 HOST = ROOT / "src" / "platform" / "web" / "host"
@@ -90,6 +93,9 @@ def main():
     movie_path = ARTWORK / "kuis.json"
     movie = json.loads(movie_path.read_text(encoding="utf-8"))
     shutil.copyfile(movie_path, site / "kuis.json")
+    # Frame 1 alone, for the first frame while the whole movie loads.
+    with open(site / "kuis-start.json", "w", encoding="utf-8") as f:
+        json.dump(start_movie(movie), f, separators=(",", ":"), ensure_ascii=False)
     sounds = []
     for sound in movie.get("sounds", []):
         name = sound["file"]

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/directory_storage.h"
+#include "platform/frame_pacer.h"
 #include "platform/no_ad_network.h"
 #include "platform/render/cairo/font_files.h"
 #include "platform/render/touch_points.h"
@@ -135,6 +136,7 @@ struct SdlBackend::Impl {
   std::unique_ptr<Storage> storage;
   NoAdNetwork noAds;
   std::unique_ptr<StagePlayer> stage;
+  std::unique_ptr<FramePacer> pacer;
   std::unique_ptr<SdlStageRenderer> renderer;
   std::unique_ptr<Platform> platform;
   Uint64 clockStart = 0;
@@ -242,6 +244,8 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     standin_ = std::make_unique<StandinAdNetwork>(m.scheduler, options_.standinAds);
   }
   m.stage = std::make_unique<StagePlayer>(m.movie);
+  m.pacer = std::make_unique<FramePacer>(
+      m.scheduler, *m.stage, [this] { return now(); }, options_.maxCatchUpFrames);
   touches_ = std::make_unique<TouchPoints>(*m.stage, standin_.get());
   // The movie was read whole before the launch.
   m.stage->setBytesLoaded(m.movie->totalBytes);
@@ -254,6 +258,7 @@ SdlBackend::~SdlBackend() {
   Impl& m = *impl_;
   m.platform.reset();
   touches_.reset();
+  m.pacer.reset();
   m.stage.reset();
   standin_.reset();
   m.timers.reset();
@@ -287,49 +292,22 @@ void SdlBackend::launch() {
   if (launched_) return;
   launched_ = true;
   Impl& m = *impl_;
-  launchTime_ = now();
-  m.scheduler.advanceClock(launchTime_);
+  const double start = now();
+  m.scheduler.advanceClock(start);
   m.stage->start();
-  ticking_ = true;
-  m.scheduler.schedule(launchTime_ + m.movie->framePeriodMs(), [this] { frameTick(1); });
+  m.pacer->launch(start);
   if (lifecycle_->exitRequested()) exited_ = true;
 }
 
 void SdlBackend::resumeFrameTicks() {
-  Impl& m = *impl_;
-  if (ticking_ || !launched_ || exited_ || !m.stage->needsFrameTicks()) return;
-  // Back on the launch's grid: the first grid point after the scheduler's
-  // time, which is the due time of the event that just ran, or the last loop
-  // turn's time for a change made between turns.
-  const double period = m.movie->framePeriodMs();
-  const auto next =
-      static_cast<std::int64_t>(std::floor((m.scheduler.now() - launchTime_) / period)) + 1;
-  ticking_ = true;
-  m.scheduler.schedule(launchTime_ + static_cast<double>(next) * period,
-                       [this, next] { frameTick(next); });
+  if (launched_ && !exited_) impl_->pacer->resume();
 }
 
-void SdlBackend::frameTick(std::int64_t k) {
-  Impl& m = *impl_;
-  ++frameTicks_;
-  m.stage->advanceFrame();
-  if (!m.stage->needsFrameTicks()) {
-    // A tick would change nothing until an event, a timer or a sound makes
-    // the stage move again (resumeFrameTicks); the loop sleeps till then.
-    ticking_ = false;
-    return;
-  }
-  const double period = m.movie->framePeriodMs();
-  std::int64_t next = k + 1;
-  const double late = now() - (launchTime_ + static_cast<double>(next) * period);
-  if (late > options_.maxCatchUpFrames * period) {
-    // After a stall, skip what cannot be caught up rather than racing through it.
-    const auto current = static_cast<std::int64_t>(std::floor((now() - launchTime_) / period));
-    framesSkipped_ += static_cast<std::uint64_t>(current - next);
-    next = current;
-  }
-  m.scheduler.schedule(launchTime_ + static_cast<double>(next) * period,
-                       [this, next] { frameTick(next); });
+std::uint64_t SdlBackend::frameTicks() const {
+  return impl_->pacer->frameTicks();
+}
+std::uint64_t SdlBackend::framesSkipped() const {
+  return impl_->pacer->framesSkipped();
 }
 
 void SdlBackend::runDue() {

@@ -11,11 +11,8 @@
 // The main loop sleeps in SDL_WaitEventTimeout until the next input or the
 // next due event (a frame tick, a timer tick, an ad event), and draws only
 // when the stage or the ad layer changed, so a still screen costs next to
-// nothing. Frame tick k is due at launch + k * frame period; after a stall at
-// most maxCatchUpFrames missed ticks are run and the rest skipped. While a
-// tick would change nothing (StagePlayer::needsFrameTicks) none is scheduled;
-// once an event, timer, sound or ad makes the stage move again ticks resume
-// at the next point of the same grid.
+// nothing. Frame ticks follow the launch's grid (FramePacer): none while a
+// tick would change nothing, at most maxCatchUpFrames run after a stall.
 // Depends on SDL2, SDL2_mixer (loaded at run time) and cairo.
 #pragma once
 
@@ -113,8 +110,8 @@ class SdlBackend {
   SdlLifecycle& lifecycle() { return *lifecycle_; }
   const std::filesystem::path& storageDirectory() const { return storageDir_; }
   std::uint64_t framesPresented() const { return framesPresented_; }
-  std::uint64_t frameTicks() const { return frameTicks_; }
-  std::uint64_t framesSkipped() const { return framesSkipped_; }
+  std::uint64_t frameTicks() const;
+  std::uint64_t framesSkipped() const;
   // Draws the current frame now, changed or not, and presents it.
   void present();
 
@@ -127,7 +124,6 @@ class SdlBackend {
   // the mouse's left button (mouse true), or one finger of one device.
   void touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
                   double y);
-  void frameTick(std::int64_t k);
   void resumeFrameTicks();
   void drawIfChanged();
   // Shows what the renderer drew into the window's surface; false if the
@@ -145,11 +141,9 @@ class SdlBackend {
   std::filesystem::path storageDir_;
   std::uint32_t wakeEvent_ = 0;
   bool launched_ = false, exited_ = false, dirty_ = true;
-  bool ticking_ = false;  // a frame tick is scheduled
-  double launchTime_ = 0;
   std::uint64_t drawnRevision_ = 0;
   std::optional<AdLayerState> drawnAds_;
-  std::uint64_t framesPresented_ = 0, frameTicks_ = 0, framesSkipped_ = 0;
+  std::uint64_t framesPresented_ = 0;
   // The touch points, each followed on its own (touch_points.h): the mouse is
   // pointer 0, and each finger down gets a pointer of its own.
   std::unique_ptr<TouchPoints> touches_;
