@@ -228,9 +228,14 @@ DirectoryStorage::WriteResult DirectoryStorage::writeTemp(const TempFile& temp,
 
 int DirectoryStorage::placeNew(const std::filesystem::path& temp,
                                const std::filesystem::path& path) {
+#ifdef RENAME_NOREPLACE
   const int renamed = faults_.noExclusiveRename ? (errno = EINVAL, -1)
                                                 : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD,
                                                               path.c_str(), RENAME_NOREPLACE);
+#else
+  // A C library without renameat2 (the browser build's): the hard link serves.
+  const int renamed = (errno = EINVAL, -1);
+#endif
   if (renamed == 0) {
     report(Step::Call::RenameNoReplace, temp, 0, path);
     return 0;

@@ -188,8 +188,9 @@ void BotInvariants::atMenu(long gameNumber, bool storedByGameOver, double finalS
 
   // What the player and the platform hold.
   const StagePlayer::Census census = backend_.stage().census();
-  const auto* lifecycle = dynamic_cast<const HeadlessLifecycle*>(&backend_.platform().lifecycle);
-  const std::size_t keys = lifecycle ? lifecycle->keyListeners().size() : 0;
+  // The headless back end's lifecycle is a HeadlessLifecycle, always.
+  const auto& lifecycle = static_cast<const HeadlessLifecycle&>(backend_.platform().lifecycle);
+  const std::size_t keys = lifecycle.keyListeners().size();
   const std::size_t pending = backend_.scheduler().size();
   if (!baseline_) {
     baseline_ = Baseline{census, keys, pending};
