@@ -244,14 +244,25 @@ int DirectoryStorage::placeNew(const std::filesystem::path& temp,
   report(Step::Call::RenameNoReplace, temp, error, path);
   if (error != EINVAL && error != ENOSYS) return error;
   // The file system knows no such rename; a hard link never replaces either.
-  if (::link(temp.c_str(), path.c_str()) != 0) {
-    const int linkError = errno;
-    report(Step::Call::Link, temp, linkError, path);
-    return linkError;
+  const int linked = faults_.noHardLinks ? (errno = EPERM, -1) : ::link(temp.c_str(), path.c_str());
+  if (linked == 0) {
+    report(Step::Call::Link, temp, 0, path);
+    removeQuietly(temp);
+    return 0;
   }
-  report(Step::Call::Link, temp, 0, path);
-  removeQuietly(temp);
-  return 0;
+  const int linkError = errno;
+  report(Step::Call::Link, temp, linkError, path);
+  const bool noLinks = linkError == EPERM || linkError == EMLINK || linkError == ENOTSUP ||
+                       linkError == EOPNOTSUPP || linkError == ENOSYS;
+  if (!noLinks) return linkError;
+  // Nor hard links (Node's file system under the browser build): the app is
+  // the only writer of its directory, so a rename made only while nothing is
+  // there replaces nothing either.
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) return EEXIST;
+  const int renameError = ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+  report(Step::Call::Rename, temp, renameError, path);
+  return renameError;
 }
 
 std::string DirectoryStorage::syncDirectory(std::string_view name) {

@@ -5,8 +5,10 @@
 // the directory is flushed too. replace() renames it over the target, so a
 // crash or a power cut at any moment leaves the old bytes or the new ones.
 // create() puts it in place only if no file is there yet (a rename that never
-// replaces, or a hard link where the file system lacks that), so a crash
-// leaves no file or the whole of the new one. A leftover of an interrupted
+// replaces; a hard link where the file system lacks that; where it has no
+// hard links either, a rename made only while nothing is there, which is
+// enough in a directory that the app alone writes), so a crash leaves no file
+// or the whole of the new one. A leftover of an interrupted
 // write is never read; the next write steps over it, whatever it is, and a
 // storage made on the directory removes it. Files hold exactly the bytes
 // given: no line end, no framing.
@@ -51,6 +53,9 @@ class DirectoryStorage final : public Storage {
     // The file system knows no rename that never replaces (EINVAL), as some
     // do not: create() falls back to a hard link.
     bool noExclusiveRename = false;
+    // Nor hard links (EPERM): create() falls back to a rename made only while
+    // nothing is there.
+    bool noHardLinks = false;
   };
 
   // One file-system call made by create() or replace(), reported right after

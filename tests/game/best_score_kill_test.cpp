@@ -35,10 +35,13 @@ class SilentLog final : public DebugLog {
 constexpr const char* kCreated = "0";
 constexpr const char* kReplaced = "17";
 
-// With link, the first creation goes through a hard link, as on a file system
-// without a rename that never replaces.
-void writeAsTheGameDoes(DirectoryStorage& storage, bool link) {
-  storage.setFaults({.noExclusiveRename = link});
+// The ways a first creation can go, as the file system allows: a rename that
+// never replaces, a hard link, or a rename made only while nothing is there.
+enum class Creation { ExclusiveRename, HardLink, RenameIfAbsent };
+
+void writeAsTheGameDoes(DirectoryStorage& storage, Creation creation) {
+  storage.setFaults({.noExclusiveRename = creation != Creation::ExclusiveRename,
+                     .noHardLinks = creation == Creation::RenameIfAbsent});
   SilentLog log;
   BestScoreFile file(storage, log);
   file.ensureExists();
@@ -46,18 +49,18 @@ void writeAsTheGameDoes(DirectoryStorage& storage, bool link) {
 }
 
 // The steps of one undisturbed run, in a directory of their own.
-std::vector<DirectoryStorage::Step::Call> stepsOfOneRun(bool link) {
+std::vector<DirectoryStorage::Step::Call> stepsOfOneRun(Creation creation) {
   TempDir dir;
   DirectoryStorage storage(dir.path());
   std::vector<DirectoryStorage::Step::Call> calls;
   storage.setStepObserver([&](const DirectoryStorage::Step& s) { calls.push_back(s.call); });
-  writeAsTheGameDoes(storage, link);
+  writeAsTheGameDoes(storage, creation);
   return calls;
 }
 
 // Runs the writer in a child process that kills itself with SIGKILL right
 // after step `killAfter` (from 1). Says whether it died by that signal.
-bool writerKilledAfter(const fs::path& dir, std::size_t killAfter, bool link) {
+bool writerKilledAfter(const fs::path& dir, std::size_t killAfter, Creation creation) {
   const pid_t child = ::fork();
   if (child == 0) {
     DirectoryStorage storage(dir);
@@ -65,7 +68,7 @@ bool writerKilledAfter(const fs::path& dir, std::size_t killAfter, bool link) {
     storage.setStepObserver([&](const DirectoryStorage::Step&) {
       if (++seen == killAfter) ::raise(SIGKILL);
     });
-    writeAsTheGameDoes(storage, link);
+    writeAsTheGameDoes(storage, creation);
     ::_exit(0);
   }
   int status = 0;
@@ -86,8 +89,8 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-void killAfterEachCall(bool link) {
-  const std::vector<DirectoryStorage::Step::Call> calls = stepsOfOneRun(link);
+void killAfterEachCall(Creation creation) {
+  const std::vector<DirectoryStorage::Step::Call> calls = stepsOfOneRun(creation);
   ASSERT_FALSE(calls.empty());
   // The creation ends where the replacement's first new file is made.
   std::size_t creationSteps = 1;
@@ -98,7 +101,7 @@ void killAfterEachCall(bool link) {
   for (std::size_t k = 1; k <= calls.size(); ++k) {
     SCOPED_TRACE("killed after call " + std::to_string(k) + " of " + std::to_string(calls.size()));
     TempDir dir;
-    ASSERT_TRUE(writerKilledAfter(dir.path(), k, link));
+    ASSERT_TRUE(writerKilledAfter(dir.path(), k, creation));
     const std::optional<std::string> found = fileText(dir.path() / "hasil.txt");
     if (k <= creationSteps) {
       EXPECT_TRUE(!found || *found == kCreated) << "hasil.txt holds \"" << *found << "\"";
@@ -116,11 +119,15 @@ void killAfterEachCall(bool link) {
 }
 
 TEST(BestScoreKill, AKillAfterAnyCallLeavesNoFileTheOldTextOrTheNewOne) {
-  killAfterEachCall(false);
+  killAfterEachCall(Creation::ExclusiveRename);
 }
 
 TEST(BestScoreKill, SoDoesOneWhereTheCreationGoesThroughAHardLink) {
-  killAfterEachCall(true);
+  killAfterEachCall(Creation::HardLink);
+}
+
+TEST(BestScoreKill, SoDoesOneWhereTheCreationRenamesOnlyIfAbsent) {
+  killAfterEachCall(Creation::RenameIfAbsent);
 }
 
 }  // namespace

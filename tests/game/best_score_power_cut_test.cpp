@@ -124,6 +124,12 @@ TEST(BestScorePowerCut, NoCutLosesTheBestScoreWhenTheCreationGoesThroughAHardLin
   EXPECT_TRUE(faults.empty()) << faults.size() << " bad states, the first: " << faults.front();
 }
 
+TEST(BestScorePowerCut, NoCutLosesTheBestScoreWhenTheCreationRenamesOnlyIfAbsent) {
+  const std::vector<std::string> faults =
+      faultsAfterPowerCuts({}, {.noExclusiveRename = true, .noHardLinks = true});
+  EXPECT_TRUE(faults.empty()) << faults.size() << " bad states, the first: " << faults.front();
+}
+
 // The model must see what missing flushes cost, or its silence above proves nothing.
 TEST(BestScorePowerCut, WritesWithoutFlushesAreCaught) {
   const std::vector<std::string> faults = faultsAfterPowerCuts({.sync = false});

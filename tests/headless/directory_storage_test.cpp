@@ -64,15 +64,28 @@ TEST_F(DirectoryStorageTest, FilesHoldExactlyTheBytesGiven) {
   }
 }
 
+// Each way the file system may let a new file be put in place.
 TEST_F(DirectoryStorageTest, CreateMakesTheFileOnlyWhenAbsent) {
-  DirectoryStorage storage(dir.path());
-  EXPECT_FALSE(storage.exists("hasil.txt"));
-  EXPECT_EQ(storage.create("hasil.txt", "0"), "");
-  EXPECT_TRUE(storage.exists("hasil.txt"));
-  EXPECT_EQ(fileBytes(file()), "0");
-  const std::string again = storage.create("hasil.txt", "99");
-  EXPECT_NE(again.find("hasil.txt"), std::string::npos) << again;
-  EXPECT_EQ(fileBytes(file()), "0");
+  struct Way {
+    const char* name;
+    DirectoryStorage::Faults faults;
+  };
+  for (const Way& way :
+       {Way{"rename that never replaces", {}}, Way{"hard link", {.noExclusiveRename = true}},
+        Way{"rename while absent", {.noExclusiveRename = true, .noHardLinks = true}}}) {
+    SCOPED_TRACE(way.name);
+    testing::TempDir fresh;
+    DirectoryStorage storage(fresh.path());
+    storage.setFaults(way.faults);
+    EXPECT_FALSE(storage.exists("hasil.txt"));
+    EXPECT_EQ(storage.create("hasil.txt", "0"), "");
+    EXPECT_TRUE(storage.exists("hasil.txt"));
+    EXPECT_EQ(fileBytes(fresh.path() / "hasil.txt"), "0");
+    const std::string again = storage.create("hasil.txt", "99");
+    EXPECT_EQ(again, "hasil.txt: already exists");
+    EXPECT_EQ(fileBytes(fresh.path() / "hasil.txt"), "0");
+    EXPECT_EQ(entries(fresh.path()), std::vector<std::string>{"hasil.txt"});
+  }
 }
 
 TEST_F(DirectoryStorageTest, InterruptedReplaceLeavesTheOldBytesAndItsLeftoverIsCleanedUp) {
