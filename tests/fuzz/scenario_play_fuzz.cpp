@@ -39,17 +39,26 @@ const std::shared_ptr<const kuis::Movie>& gameMovie() {
 
 // One private directory for the whole run, emptied before each input and
 // removed at exit.
-const fs::path& storageDir() {
-  static const fs::path dir = [] {
+class StorageDir {
+ public:
+  StorageDir() {
     std::string pattern = (fs::temp_directory_path() / "kuis-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(storageDir(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return dir;
+    path_ = pattern;
+  }
+  ~StorageDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& storageDir() {
+  static const StorageDir dir;
+  return dir.path();
 }
 
 bool quickEnough(const kuis::sim::Scenario& scenario) {
