@@ -10,9 +10,10 @@ packages=(
   python3 xvfb xauth lame
   # The fuzz targets (make fuzz) and the soak's timing (make soak).
   clang-14 libclang-rt-14-dev time
-  # The browser game and its tests: Emscripten, fonttools and brotli for the
-  # site, Node for kuis-sim and Playwright, Chromium to test in.
-  emscripten nodejs chromium fonttools python3-brotli brotli
+  # The browser game and its tests: Emscripten, fonttools, brotli and Pillow
+  # (the icons) for the site, Node for kuis-sim and Playwright, Chromium to
+  # test in.
+  emscripten nodejs chromium fonttools python3-brotli brotli python3-pil
 )
 # Node's own packages bring npm; Debian's nodejs needs Debian's npm beside it.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -85,19 +85,23 @@
   function requestDraw() {
     if (drawAsked || clock.hiddenAt !== null || !core) return;
     drawAsked = true;
-    requestAnimationFrame(drawFrame);
+    requestAnimationFrame(() => drawFrame(true));
   }
-  function drawFrame() {
-    drawAsked = false;
-    if (!running) return;
-    if (core._kuis_draw()) {
-      framesDrawn++;
-      lastFrameMs = performance.now();
-      if (firstFrameMs === null) {
-        firstFrameMs = performance.now();
-        afterFirstFrame();
-      }
-    }
+  // Draws what changed, in an animation frame or at once (after a resize).
+  // The first frame counts as on screen from the animation frame that shows it.
+  function drawFrame(inAnimationFrame = false) {
+    if (inAnimationFrame) drawAsked = false;
+    if (!running || !core._kuis_draw()) return;
+    framesDrawn++;
+    lastFrameMs = performance.now();
+    if (firstFrameMs !== null || firstFrameMs === undefined) return;
+    firstFrameMs = undefined;  // drawn, not yet shown
+    const shown = () => {
+      firstFrameMs = performance.now();
+      afterFirstFrame();
+    };
+    if (inAnimationFrame) shown();
+    else requestAnimationFrame(shown);
   }
 
   // ---- Drawing ------------------------------------------------------------
@@ -268,6 +272,7 @@
     };
   }
   canvas.addEventListener('pointerup', pointerEnded(UP));
+  canvas.addEventListener('pointerup', () => running && audio.unlock());
   canvas.addEventListener('pointercancel', pointerEnded(CANCEL));
   canvas.addEventListener('lostpointercapture', pointerEnded(CANCEL));
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick']) {
@@ -359,11 +364,16 @@
       }
       return this.offline;
     },
-    // Browsers keep audio locked until the player first touches the page.
+    // Browsers keep audio locked until the player first touches the page,
+    // and a touch grants that only when the finger lifts (a mouse button or
+    // a key when pressed): each such event asks again until the audio runs.
     unlock() {
-      if (this.unlocked || !this.open()) return;
+      if (!this.open()) return;
+      if (this.context.state === 'suspended' && clock.hiddenAt === null) {
+        this.context.resume().catch(() => {});
+      }
+      if (this.unlocked) return;
       this.unlocked = true;
-      if (clock.hiddenAt === null) this.context.resume().catch(() => {});
       this.startWaiting();
     },
     startWaiting() {
@@ -636,7 +646,7 @@
       },
       log: () => logLines.slice(),
       audioState: () => (audio.context ? audio.context.state : 'none'),
-      get firstFrameMs() { return firstFrameMs; },
+      get firstFrameMs() { return firstFrameMs === undefined ? null : firstFrameMs; },
       get framesDrawn() { return framesDrawn; },
       // Beyond the names other tools rely on: for benchmarks.
       get lastFrameMs() { return lastFrameMs; },
@@ -751,7 +761,10 @@
     core._kuis_load_progress(site.movieBytes, site.movieBytes + soundBytes);
     core._kuis_launch();
     requestDraw();
-    loadSounds();
+    // The offline copy (sw.js) once the sounds are in, so that it fetches
+    // nothing the page is still fetching.
+    loadSounds().then(() => 'serviceWorker' in navigator && navigator.serviceWorker.register('sw.js'))
+      .catch((error) => console.info('kuis: no offline copy: ' + error.message));
   }
 
   boot();
