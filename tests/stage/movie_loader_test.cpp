@@ -200,6 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "value":{"name":"o","kind":"button","frames":[5,6]}}])",
                 "/placements/1/frames: runs of \"o\" overlap: frames 5-6 and frames 2-5 at "
                 "/placements/0"},
+        // Runs out of frame order: the one between two others fits, the last does not.
+        BadCase{"OverlappingRunsOutOfOrder",
+                R"([{"op":"add","path":"/placements/-",
+                     "value":{"name":"o","kind":"clip","frames":[8,9]}},
+                    {"op":"add","path":"/placements/-",
+                     "value":{"name":"o","kind":"clip","frames":[6,7]}},
+                    {"op":"add","path":"/placements/-",
+                     "value":{"name":"o","kind":"clip","frames":[4,8]}}])",
+                "/placements/3/frames: runs of \"o\" overlap: frames 4-8 and frames 2-5 at "
+                "/placements/0"},
+        BadCase{"SectionOverTwoOthers",
+                R"([{"op":"add","path":"/sections/-","value":{"name":"u","first":1,"last":10}}])",
+                "/sections/2: overlaps section \"s\" (frames 2-5)"},
         BadCase{"OverlappingSections", R"([{"op":"replace","path":"/sections/1/first","value":5}])",
                 "/sections/1: overlaps section \"s\" (frames 2-5)"},
         BadCase{"SectionTwice", R"([{"op":"replace","path":"/sections/1/name","value":"s"}])",
@@ -436,6 +449,13 @@ TEST(BadMovie, FileMessagesNameTheFile) {
     FAIL() << "accepted";
   } catch (const MovieError& e) {
     EXPECT_EQ(std::string(e.what()), missing + ": cannot open the file");
+  }
+  const std::string folder = stageData("bad");
+  try {
+    loadMovie(folder);
+    FAIL() << "accepted";
+  } catch (const MovieError& e) {
+    EXPECT_EQ(std::string(e.what()), folder + ": a directory, not a movie file");
   }
 }
 

@@ -11,7 +11,7 @@ namespace kuis::sim {
 std::string usageText() {
   return "usage: kuis-sim [--movie FILE] [--storage DIR] [--narrate] SCENARIO\n"
          "       kuis-sim --bot GAMES [--movie FILE] [--seed S] [--accuracy P] [--reaction MS]\n"
-         "                [--max-questions Q] [--bench]\n"
+         "                [--max-questions Q] [--bench] [--invariants]\n"
          "       kuis-sim --check [--movie FILE]\n"
          "\n"
          "SCENARIO is a file of commands, or - for standard input; the transcript goes to\n"
@@ -29,6 +29,7 @@ std::string usageText() {
          "  --reaction MS      typical reaction time in milliseconds (default 1200)\n"
          "  --max-questions Q  take the menu button after Q right answers (default 1000)\n"
          "  --bench            also print games per second to standard error\n"
+         "  --invariants       check the game's invariants in every game; stop at the first break\n"
          "--check        check the movie against the game's screen contract: the frames,\n"
          "               labels, named objects, pictures, sounds and room for texts that\n"
          "               the game relies on, and a way for the ball to each target;\n"
@@ -117,6 +118,9 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--bench") {
       botOnly.push_back(arg);
       inv.bench = true;
+    } else if (arg == "--invariants") {
+      botOnly.push_back(arg);
+      inv.bot.checkInvariants = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError("unknown option " + arg);
     } else {
