@@ -125,8 +125,7 @@ class StageRepainterTest : public ::testing::TestWithParam<Screen> {
     StageRepainter fresh;
     fresh.draw(whole.canvas(), backend->stage(), ads(), geometry);
     const std::string diff = difference(*kept, whole);
-    ASSERT_EQ(diff, "") << "after " << step << " (frame " << backend->stage().currentFrame()
-                        << ")";
+    ASSERT_EQ(diff, "") << "after " << step << " (frame " << backend->stage().currentFrame() << ")";
   }
 
   // A screen point over the named object's middle.
@@ -237,12 +236,13 @@ TEST_P(StageRepainterTest, TheStartMovieShowsTheMoviesFirstFrame) {
   EXPECT_EQ(difference(fromStart, fromWhole), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, StageRepainterTest,
-    ::testing::Values(Screen{"PhoneWithNotch", 360, 740, 2, 24, 16},
-                      Screen{"WideWindow", 700, 500, 1, 0, 0},
-                      Screen{"OddPixelRatio", 393, 851, 1.75, 0, 0}),
-    [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, StageRepainterTest,
+                         ::testing::Values(Screen{"PhoneWithNotch", 360, 740, 2, 24, 16},
+                                           Screen{"WideWindow", 700, 500, 1, 0, 0},
+                                           Screen{"OddPixelRatio", 393, 851, 1.75, 0, 0}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kuis::testing

@@ -66,7 +66,7 @@ class StageRepainter {
   std::vector<Item> items_, drawn_;
   std::unordered_map<const Picture*, Rect> pictureBounds_;
   ScreenGeometry screen_;
-  Rect stageRect_;                   // device pixels
+  Rect stageRect_;                  // device pixels
   std::vector<LetterboxBar> bars_;  // device pixels
   std::optional<ScreenGeometry> drawnScreen_;
   std::optional<AdLayerState> drawnAds_;
