@@ -20,9 +20,11 @@ const path = require('node:path');
 const { findChromium, PHONE } = require('../../../tools/web/browser.js');
 
 // As tools/web/browser.js and Playwright launch it: headless, off the network.
-const FLAGS = ['--headless', '--no-sandbox', '--remote-debugging-pipe', '--no-first-run',
+// Chromium's sandbox will not start as root, so only root goes without it.
+const FLAGS = ['--headless', '--remote-debugging-pipe', '--no-first-run',
                '--no-default-browser-check', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio'];
+               '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio',
+               ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])];
 
 class Connection {
   constructor(child) {
