@@ -4,7 +4,8 @@
 JOBS ?= $(shell nproc)
 PRESET ?= default
 
-.PHONY: deps build play test asan bench format clean artwork sounds web serve web-test
+.PHONY: deps build play test asan bench format clean artwork sounds web serve web-test \
+        fuzz crash-soak soak
 
 deps:
 	@scripts/install-deps.sh
@@ -38,8 +39,43 @@ asan:
 	$(MAKE) build PRESET=asan
 	ctest --preset asan -j $(JOBS)
 
+# The desktop benchmarks run under a private virtual display of their own
+# (scripts/bench-desktop.sh), so they need no display of yours.
 bench: build
-	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+	@set -e; found=; \
+	for b in build/$(PRESET)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; found=1; \
+	  case $$b in */bench_desktop_*) continue;; esac; \
+	  echo "== $$b"; $$b; \
+	done; \
+	[ -n "$$found" ] || { echo "no benchmarks in build/$(PRESET) (KUIS_BUILD_BENCH is off)"; exit 0; }; \
+	if [ -x build/$(PRESET)/bench/bench_desktop_start ]; then scripts/bench-desktop.sh build/$(PRESET); fi
+
+# Fuzzes each target of tests/fuzz for FUZZ_SECONDS (clang, libFuzzer); FUZZ_PARALLEL=1
+# runs them side by side. `tests/fuzz/run.sh build/fuzz merge` minimises the finds
+# into the committed corpora.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz -G Ninja >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# Kills a writer of the best-score file KILLS times at random moments and checks what
+# each kill left.
+KILLS ?= 1000
+crash-soak: build
+	build/$(PRESET)/tools/crash_soak/kuis-crash-soak --kills $(KILLS)
+
+# Plays SOAK_GAMES bot games under AddressSanitizer + UndefinedBehaviorSanitizer with
+# every invariant of the game checked; prints the time and the peak memory.
+SOAK_GAMES ?= 100000
+soak:
+	$(MAKE) build PRESET=asan
+	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  /usr/bin/time -f "soak: %e s, peak memory %M KiB" \
+	  build/asan/tools/sim/kuis-sim --bot $(SOAK_GAMES) --invariants --bench \
+	  >build/asan/soak-summary.txt; status=$$?; \
+	  tail -1 build/asan/soak-summary.txt; exit $$status
 
 sounds: deps
 	python3 tools/sound/synth.py artwork/sounds

@@ -6,10 +6,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/web
 # Debian's Emscripten finds its JS tools among Debian's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-# fontTools and brotli are Debian's, for Debian's Python.
+# fontTools, brotli and Pillow are Debian's, for Debian's Python.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
+# The icons are drawn from the artwork by the native kuis-shot.
+if [ ! -f "$root/build/default/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset default -G Ninja >/dev/null)
+fi
+(cd "$root" && cmake --build --preset default --target kuis-shot -j "${JOBS:-$(nproc)}" >/dev/null)
 emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$out/cmake" -j "${JOBS:-$(nproc)}"
-"$python" "$root/tools/web/assemble_site.py" --build "$out/cmake" --out "$out"
+"$python" "$root/tools/web/assemble_site.py" --build "$out/cmake" --out "$out" \
+  --shot "$root/build/default/tools/shot/kuis-shot"
+"$root/scripts/size-web.sh" "$out/site"
 echo "The site is in build/web/site/; make serve serves it."

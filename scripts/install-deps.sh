@@ -8,9 +8,12 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   python3 xvfb xauth lame
-  # The browser game and its tests: Emscripten, fonttools and brotli for the
-  # site, Node for kuis-sim and Playwright, Chromium to test in.
-  emscripten nodejs chromium fonttools python3-brotli brotli
+  # The fuzz targets (make fuzz) and the soak's timing (make soak).
+  clang-14 libclang-rt-14-dev time
+  # The browser game and its tests: Emscripten, fonttools, brotli and Pillow
+  # (the icons) for the site, Node for kuis-sim and Playwright, Chromium to
+  # test in.
+  emscripten nodejs chromium fonttools python3-brotli brotli python3-pil
 )
 # Node's own packages bring npm; Debian's nodejs needs Debian's npm beside it.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -1,7 +1,8 @@
 // BestScoreFile: the best score between launches, as the text of hasil.txt in
 // the app's private storage. Each operation does its work and keeps nothing
-// open. Storage failures are written to the debug log and never thrown: the
-// game goes on without the file.
+// open. Storage failures are written to the debug log as the storage words
+// them (naming the file, the step and the reason) and never thrown: the game
+// goes on without the file.
 #pragma once
 
 #include <string>

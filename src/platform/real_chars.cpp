@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,59 @@
 #include <version>
 
 namespace kuis {
+
+bool readShortDecimal(const char* first, const char* last, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = first;
+  bool negative = false;
+  if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int significant = 0, exponent = 0, digits = 0;
+  bool point = false;
+  for (; p < last; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*p < '0' || *p > '9') break;
+    ++digits;
+    if (mantissa == 0 && *p == '0') {
+      if (point) --exponent;  // leading zeros of a fraction only move the point
+      continue;
+    }
+    if (++significant > 15) return false;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (point) --exponent;
+  }
+  if (digits == 0) return false;
+  if (p < last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool down = false;
+    if (p < last && (*p == '-' || *p == '+')) down = *p++ == '-';
+    if (p == last) return false;
+    int e = 0;
+    for (; p < last; ++p) {
+      if (*p < '0' || *p > '9' || e > 10000) return false;
+      e = e * 10 + (*p - '0');
+    }
+    exponent += down ? -e : e;
+  }
+  if (p != last) return false;
+  // Trailing zeros of a whole mantissa move into the exponent.
+  while (mantissa != 0 && mantissa % 10 == 0 && exponent < 0) {
+    mantissa /= 10;
+    ++exponent;
+  }
+  double read = static_cast<double>(mantissa);  // exact: below 10^15
+  if (mantissa != 0) {
+    if (exponent < -22 || exponent > 22) return false;
+    read = exponent < 0 ? read / kPowers[-exponent] : read * kPowers[exponent];
+  }
+  value = negative ? -read : read;
+  return true;
+}
 
 namespace fallback {
 
@@ -207,6 +261,7 @@ std::from_chars_result realFromChars(const char* first, const char* last, double
   if (format == std::chars_format::scientific && !exponent) {
     return {first, std::errc::invalid_argument};
   }
+  if (readShortDecimal(first, p, value)) return {p, std::errc()};
   const std::string text(first, p);
   errno = 0;
   const double read = std::strtod(text.c_str(), nullptr);

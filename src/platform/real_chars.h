@@ -27,6 +27,14 @@ std::to_chars_result realToChars(char* first, char* last, double value, std::cha
 std::from_chars_result realFromChars(const char* first, const char* last, double& value,
                                      std::chars_format format = std::chars_format::general);
 
+// Reads the decimal number that is the whole of [first, last) (an optional
+// sign, digits with an optional fraction, an optional exponent) exactly and
+// without the C library, when it is short enough to be one correctly rounded
+// multiplication or division: at most 15 significant digits and a power of
+// ten of at most 22, as nearly every number a person or a tool writes is.
+// Says whether it could; value is unchanged when not.
+bool readShortDecimal(const char* first, const char* last, double& value);
+
 // The shortest text of value, as realToChars(first, last, value).
 std::string realText(double value);
 

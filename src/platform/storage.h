@@ -1,6 +1,9 @@
 // Private app storage: named files in a directory that the app alone uses.
 //
 // Failures are returned, never thrown: storage trouble must not end the game.
+// A failure's message starts with the file's name and says what failed and
+// why ("hasil.txt: cannot create /data/hasil.txt: Permission denied"), so
+// that it can be logged as it stands.
 #pragma once
 
 #include <optional>

@@ -119,11 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"UnknownDrawing",
                      [](json& q, json&, json&) { q[0]["picture"][0]["use"] = "unicorn"; },
                      "question 1: picture[0]: no drawing named \"unicorn\""},
-        // A wall across the whole stage between the ball and the targets.
+        // A wall across the whole stage between the ball and the targets,
+        // but for gaps at the sides too narrow for the ball.
         BrokenSource{"TargetBehindAWall",
                      [](json& q, json& layouts, json&) {
-                       layouts["templates"]["wall"] = {{"kotak1", {0, 560, 480, 34}},
-                                                       {"kotak2", {0, 420, 34, 34}}};
+                       layouts["templates"]["wall"] = {{"kotak1", {14, 560, 240, 34}},
+                                                       {"kotak2", {226, 560, 240, 34}}};
                        q[2]["layout"] = "wall";
                        q[2]["mirror"] = false;
                      },
@@ -132,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
             "TemplateWithoutAnObstacle",
             [](json&, json& layouts, json&) { layouts["templates"]["tangga"].erase("kotak2"); },
             "layouts.json: template \"tangga\": kotak2: must be [x, y, w, h]"},
+        BrokenSource{"PlankAgainstTheSide",
+                     [](json&, json& layouts, json&) {
+                       layouts["templates"]["tangga"]["kotak2"] = {290, 625, 190, 34};
+                     },
+                     "template \"tangga\": kotak2: must keep 14 clear of the stage's sides"},
+        BrokenSource{"LinesThatAreNotTheText",
+                     [](json& q, json&, json&) {
+                       q[6]["lines"] = {"Apakah gajah", "lebih besar dari semut?"};
+                     },
+                     "question 7: \"lines\" joined with spaces must give \"text\" exactly"},
+        BrokenSource{
+            "LineTooLongForTheCard",
+            [](json& q, json&, json&) {
+              q[6]["text"] = "Apakah gajah yang besar sekali itu lebih kecil dari semut?";
+              q[6]["lines"] = {"Apakah gajah yang besar sekali itu lebih kecil", "dari semut?"};
+            },
+            "question 7: \"lines\": a line is too long for the card"},
         BrokenSource{"DrawingNotAList", [](json&, json&, json& d) { d["cat"] = "a cat"; },
                      "drawings.json: cat: expected a list of shapes"}),
     [](const ::testing::TestParamInfo<BrokenSource>& info) { return info.param.what; });

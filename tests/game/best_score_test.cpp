@@ -2,10 +2,14 @@
 // what a game makes of it and what the game-over menu button stores.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
+#include "app/best_score_file.h"
 #include "platform/directory_storage.h"
 #include "quiz_run.h"
+#include "support/blocking_guard.h"
 
 namespace kuis::testing {
 namespace {
@@ -84,11 +88,26 @@ TEST(BestScore, AStoredBestCountsAtTheNextGameOnlyIfTheMenuButtonStoredIt) {
   EXPECT_EQ(run.textsOf("mc_best", from), std::vector<std::string>{"3"});
 }
 
+// The debug log lines of storage failures, each as the transcript has it.
+std::vector<std::string> failureLines(QuizRun& run) {
+  std::vector<std::string> lines;
+  for (const std::string& body : run.bodies()) {
+    if (body.starts_with("log \"hasil.txt")) lines.push_back(body);
+  }
+  return lines;
+}
+
 TEST(BestScore, StorageFailuresAreLoggedAndTheGameGoesOn) {
   {
     SCOPED_TRACE("no storage directory");
     QuizRun run({.storageMissing = true});
     run.toMenu();
+    // One line naming the file once, the step and the system's reason.
+    const std::vector<std::string> lines = failureLines(run);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("log \"hasil.txt: cannot create ")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(": No such file or directory\"")) << lines[0];
+    EXPECT_EQ(lines[0].find("hasil.txt: ", 6), std::string::npos) << lines[0];
     const std::size_t from = run.mark();
     playToGameOver(run, {0});
     EXPECT_EQ(run.textsOf("mc_best", from).front(), "0");
@@ -120,6 +139,53 @@ TEST(BestScore, StorageFailuresAreLoggedAndTheGameGoesOn) {
     EXPECT_EQ(run.count("sound stopall", from), 1);
     EXPECT_EQ(run.stage().currentFrame(), 76);
   }
+}
+
+// Every failure line names the file once, whether or not the storage's own
+// message names it (the browser's does not).
+TEST(BestScore, FailureLinesNameTheFileOnce) {
+  struct FailingStorage final : Storage {
+    std::string message;
+    bool exists(std::string_view) override { return false; }
+    StorageRead read(std::string_view) override { return {std::nullopt, message}; }
+    std::string create(std::string_view, std::string_view) override { return message; }
+    std::string replace(std::string_view, std::string_view) override { return message; }
+  };
+  struct Lines final : DebugLog {
+    std::vector<std::string> lines;
+    void write(std::string_view line) override { lines.emplace_back(line); }
+  };
+  for (const std::string message : {"quota exceeded", "hasil.txt: cannot create /d: Read-only"}) {
+    SCOPED_TRACE(message);
+    FailingStorage storage;
+    storage.message = message;
+    Lines log;
+    BestScoreFile file(storage, log);
+    file.ensureExists();
+    EXPECT_EQ(file.readAll(), "0");
+    file.overwrite("3");
+    const std::string line = message.starts_with("hasil.txt") ? message : "hasil.txt: " + message;
+    EXPECT_EQ(log.lines, std::vector<std::string>(3, line));
+  }
+}
+
+// A FIFO by the file's name would hold the read open for good, waiting for a
+// writer: the game refuses it, plays with a best of 0 and stores the next
+// best in its place.
+TEST(BestScore, AFifoInTheFilesPlaceNeitherFreezesTheGameNorKeepsTheNextBest) {
+  QuizRun run;
+  const std::filesystem::path fifo = run.storageDir() / "hasil.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  run.toMenu();
+  EXPECT_TRUE(run.has("log \"data sudah ada\""));
+  const std::size_t from = run.mark();
+  ASSERT_TRUE(finishesWithin10s([&] { playToGameOver(run, {0}); }, fifo)) << "Play froze";
+  EXPECT_EQ(run.textsOf("mc_best", from).front(), "0");
+  EXPECT_EQ(failureLines(run),
+            std::vector<std::string>{"log \"hasil.txt: cannot read " + fifo.string() +
+                                     ": a FIFO, not a regular file\""});
+  run.tap("btn_menuakhir");
+  EXPECT_EQ(run.file(), "3");
 }
 
 TEST(BestScore, AnInterruptedWriteLeavesTheOldBestReadable) {

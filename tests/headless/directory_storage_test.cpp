@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/blocking_guard.h"
 #include "support/temp_dir.h"
 
 namespace kuis {
@@ -61,15 +64,28 @@ TEST_F(DirectoryStorageTest, FilesHoldExactlyTheBytesGiven) {
   }
 }
 
+// Each way the file system may let a new file be put in place.
 TEST_F(DirectoryStorageTest, CreateMakesTheFileOnlyWhenAbsent) {
-  DirectoryStorage storage(dir.path());
-  EXPECT_FALSE(storage.exists("hasil.txt"));
-  EXPECT_EQ(storage.create("hasil.txt", "0"), "");
-  EXPECT_TRUE(storage.exists("hasil.txt"));
-  EXPECT_EQ(fileBytes(file()), "0");
-  const std::string again = storage.create("hasil.txt", "99");
-  EXPECT_NE(again.find("hasil.txt"), std::string::npos) << again;
-  EXPECT_EQ(fileBytes(file()), "0");
+  struct Way {
+    const char* name;
+    DirectoryStorage::Faults faults;
+  };
+  for (const Way& way :
+       {Way{"rename that never replaces", {}}, Way{"hard link", {.noExclusiveRename = true}},
+        Way{"rename while absent", {.noExclusiveRename = true, .noHardLinks = true}}}) {
+    SCOPED_TRACE(way.name);
+    testing::TempDir fresh;
+    DirectoryStorage storage(fresh.path());
+    storage.setFaults(way.faults);
+    EXPECT_FALSE(storage.exists("hasil.txt"));
+    EXPECT_EQ(storage.create("hasil.txt", "0"), "");
+    EXPECT_TRUE(storage.exists("hasil.txt"));
+    EXPECT_EQ(fileBytes(fresh.path() / "hasil.txt"), "0");
+    const std::string again = storage.create("hasil.txt", "99");
+    EXPECT_EQ(again, "hasil.txt: already exists");
+    EXPECT_EQ(fileBytes(fresh.path() / "hasil.txt"), "0");
+    EXPECT_EQ(entries(fresh.path()), std::vector<std::string>{"hasil.txt"});
+  }
 }
 
 TEST_F(DirectoryStorageTest, InterruptedReplaceLeavesTheOldBytesAndItsLeftoverIsCleanedUp) {
@@ -158,9 +174,6 @@ TEST_F(DirectoryStorageTest, ReadFailuresComeBackAsMessages) {
   };
   const Case cases[] = {
       {"no file", [](const fs::path&, DirectoryStorage&) {}, "No such file or directory"},
-      {"a directory by that name",
-       [](const fs::path& dir, DirectoryStorage&) { fs::create_directory(dir / "hasil.txt"); },
-       "Is a directory"},
       {"device error",
        [](const fs::path& dir, DirectoryStorage& storage) {
          std::ofstream(dir / "hasil.txt") << "5";
@@ -177,6 +190,132 @@ TEST_F(DirectoryStorageTest, ReadFailuresComeBackAsMessages) {
     EXPECT_FALSE(read.bytes.has_value());
     EXPECT_NE(read.error.find("hasil.txt"), std::string::npos) << read.error;
     EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
+  }
+}
+
+// What can stand in the file's place besides a file. Each is refused at once
+// (nothing blocks, nothing endless is read), the refusal names what it is,
+// and the next write puts a file there as an ordinary replace would, or
+// reports why it cannot.
+TEST_F(DirectoryStorageTest, OnlyARegularFileOfSaneSizeIsRead) {
+  struct Case {
+    std::string name;
+    void (*make)(const fs::path& file);
+    std::string refusal;
+    bool replaced;  // the next write puts the file in its place
+  };
+  const Case cases[] = {
+      {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       "a FIFO, not a regular file", true},
+      {"link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       "a device, not a regular file", true},
+      {"directory", [](const fs::path& f) { fs::create_directory(f); },
+       "a directory, not a regular file", false},
+      {"file over 64 KiB",
+       [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(65537, '7'); },
+       "larger than 65536 bytes", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir fresh;
+    const fs::path path = fresh.path() / "hasil.txt";
+    c.make(path);
+    DirectoryStorage storage(fresh.path());
+    EXPECT_TRUE(storage.exists("hasil.txt"));
+    StorageRead read;
+    EXPECT_TRUE(testing::finishesWithin10s([&] { read = storage.read("hasil.txt"); }, path))
+        << "the read blocked";
+    EXPECT_FALSE(read.bytes.has_value());
+    EXPECT_NE(read.error.find("hasil.txt: cannot read " + path.string() + ": " + c.refusal),
+              std::string::npos)
+        << read.error;
+
+    std::string error;
+    EXPECT_TRUE(
+        testing::finishesWithin10s([&] { error = storage.replace("hasil.txt", "7"); }, path))
+        << "the write blocked";
+    if (c.replaced) {
+      EXPECT_EQ(error, "");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+      EXPECT_EQ(fileBytes(path), "7");
+    } else {
+      EXPECT_NE(error.find("hasil.txt: cannot rename"), std::string::npos) << error;
+      EXPECT_TRUE(fs::is_directory(path));
+    }
+    EXPECT_FALSE(fs::exists(storage.tempPath("hasil.txt")));
+  }
+}
+
+TEST_F(DirectoryStorageTest, AFileOfExactly64KiBIsRead) {
+  const std::string text(65536, '1');
+  std::ofstream(file(), std::ios::binary) << text;
+  DirectoryStorage storage(dir.path());
+  const StorageRead read = storage.read("hasil.txt");
+  ASSERT_TRUE(read.bytes.has_value()) << read.error;
+  EXPECT_EQ(*read.bytes, text);
+}
+
+// A leftover by the name of the temporary file, of any kind, found while the
+// app runs: the write goes on, touches nothing outside the directory and
+// removes nothing it did not make; the next launch clears what it safely can.
+TEST_F(DirectoryStorageTest, LeftoversOfAnyKindDoNotStopAWrite) {
+  struct Case {
+    std::string name;
+    void (*make)(const fs::path& leftover, const fs::path& outside);
+    bool stays;  // still there after the next launch
+  };
+  const Case cases[] = {
+      {"empty directory", [](const fs::path& l, const fs::path&) { fs::create_directory(l); },
+       false},
+      {"directory with a file in it",
+       [](const fs::path& l, const fs::path&) {
+         fs::create_directory(l);
+         std::ofstream(l / "kept") << "kept";
+       },
+       true},
+      {"fifo", [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0600), 0); },
+       false},
+      {"link to a file outside",
+       [](const fs::path& l, const fs::path& outside) { fs::create_symlink(outside, l); }, false},
+      {"dangling link",
+       [](const fs::path& l, const fs::path&) { fs::create_symlink("/nonexistent/x", l); }, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(c.name + (existing ? ", replace" : ", create"));
+      testing::TempDir root;
+      const fs::path app = root.path() / "app";
+      const fs::path outside = root.path() / "outside.txt";
+      fs::create_directory(app);
+      std::ofstream(outside) << "outside";
+      if (existing) std::ofstream(app / "hasil.txt") << "5";
+      DirectoryStorage storage(app);
+      const fs::path leftover = storage.tempPath("hasil.txt");
+      c.make(leftover, outside);
+
+      std::string error;
+      ASSERT_TRUE(testing::finishesWithin10s(
+          [&] {
+            error = existing ? storage.replace("hasil.txt", "7") : storage.create("hasil.txt", "7");
+          },
+          leftover))
+          << "the write blocked";
+      EXPECT_EQ(error, "");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(app / "hasil.txt")));
+      EXPECT_EQ(fileBytes(app / "hasil.txt"), "7");
+      EXPECT_EQ(fileBytes(outside), "outside");
+      if (c.stays) {
+        EXPECT_EQ(fileBytes(leftover / "kept"), "kept");
+      }
+
+      DirectoryStorage relaunched(app);
+      std::vector<std::string> expected{"hasil.txt"};
+      if (c.stays) expected.push_back(leftover.filename());
+      std::vector<std::string> found = entries(app);
+      std::sort(found.begin(), found.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(found, expected);
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/letterbox_bars.h"
+#include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
 #include "sdl_fixture.h"
 
@@ -154,7 +156,57 @@ TEST_P(Screenshots, ShowEachObjectWhereTheMovieSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::Values("1080x1920", "601x777"));
+INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::Values("1080x1920", "601x777"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// kuis-shot fills the bars as the window does (letterbox_bars.h), with the
+// backdrop's colours, and draws the banner inside the stage, off the bars.
+class ShotBars : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShotBars, TakeTheBackdropAndTheBannerStaysOnTheStage) {
+  static TempDir dir;
+  static const std::filesystem::path moviePath = [] {
+    nlohmann::json json = contractMovieJson();
+    json["stage"]["backdrop"] = {{"above", "#112233"}, {"below", "#445566"}, {"horizon", 560}};
+    return writeMovie(dir.path(), json);
+  }();
+  const auto movie = loadMovie(moviePath);
+  const std::string size = GetParam();
+  const int width = std::stoi(size.substr(0, size.find('x')));
+  const int height = std::stoi(size.substr(size.find('x') + 1));
+  const Letterbox box = Letterbox::fit(movie->width, movie->height, width, height);
+  const std::vector<LetterboxBar> bars = letterboxBars(*movie, box, width, height);
+  ASSERT_FALSE(bars.empty());
+
+  const Image plain = shot(moviePath, 76, size, "");
+  const Image banner = shot(moviePath, 76, size, "--banner");
+  ASSERT_EQ(plain.width, width);
+  ASSERT_EQ(banner.width, width);
+  for (const LetterboxBar& bar : bars) {
+    const std::uint32_t want = 0xff000000u | (static_cast<std::uint32_t>(bar.color.r) << 16) |
+                               (static_cast<std::uint32_t>(bar.color.g) << 8) | bar.color.b;
+    long wrong = 0, underBanner = 0;
+    for (int y = static_cast<int>(bar.rect.y); y < bar.rect.y + bar.rect.h; ++y) {
+      for (int x = static_cast<int>(bar.rect.x); x < bar.rect.x + bar.rect.w; ++x) {
+        wrong += plain.at(x, y) != want;
+        underBanner += banner.at(x, y) != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "bar at " << bar.rect.x << "," << bar.rect.y << " not its colour";
+    EXPECT_EQ(underBanner, 0) << "the banner reaches onto the bar at " << bar.rect.x << ","
+                              << bar.rect.y;
+  }
+  // The banner is there, at the stage's top-left corner.
+  const Rect strip = adBannerScreenRect(box);
+  const int cx = static_cast<int>(strip.x + strip.w / 2),
+            cy = static_cast<int>(strip.y + strip.h / 2);
+  EXPECT_GT(channelDiff(plain.at(cx, cy), banner.at(cx, cy)), 16) << "no banner drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShotBars, ::testing::Values("437x911", "1001x601"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return "Size" + info.param;
+                         });
 
 // The window draws from textures rasterised once and composed by SDL; the
 // result must be the frame kuis-shot draws straight from the vectors.
@@ -191,12 +243,14 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
               0)
         << SDL_GetError();
 
-    // kuis-shot cannot move the ball; the rest of the frame is compared, and
-    // the ball's spot separately below.
+    // The same frame from the vectors, the ball moved as in the window; and
+    // without the ball, to see that it is drawn where it was put.
+    const std::string overlay = "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir";
     const Image vector = shot(moviePath, 81, "601x777",
-                              "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir,bola "
-                              "--picture mc_yes=yes");
+                              overlay + " --picture mc_yes=yes --position bola=301.5,612.25");
+    const Image noBall = shot(moviePath, 81, "601x777", overlay + ",bola --picture mc_yes=yes");
     ASSERT_EQ(vector.width, w);
+    ASSERT_EQ(noBall.width, w);
     const double scale = std::min(601 / 480.0, 777 / 800.0);
     const double left = (601 - 480 * scale) / 2, top = (777 - 800 * scale) / 2;
     const int ballX = static_cast<int>(left + 301.5 * scale);
@@ -207,16 +261,12 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
       cairo_surface_write_to_png(out, dump);
       cairo_surface_destroy(out);
     }
-    const auto skip = [&](int x, int y) {
-      return std::abs(x - ballX) < 40 && std::abs(y - ballY) < 40;
-    };
     const auto far = [&](int x, int y) {
       return channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y)) > 64;
     };
     long total = 0, solid = 0, compared = 0;
     for (int y = 0; y + 1 < h; ++y) {
       for (int x = 0; x + 1 < w; ++x) {
-        if (skip(x, y)) continue;
         total += channelDiff(window.at(x, y) | 0xff000000u, vector.at(x, y));
         // Edges may land half a pixel apart, which leaves lines one pixel
         // wide; a shape out of place leaves solid patches.
@@ -227,7 +277,7 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
     EXPECT_LT(static_cast<double>(total) / compared, 1.0) << "mean difference per pixel";
     EXPECT_LT(static_cast<double>(solid) / compared, 0.0005);
     // The moved ball is drawn where it was put: its colour at its centre, not the background's.
-    EXPECT_GT(channelDiff(window.at(ballX, ballY), vector.at(ballX, ballY)), 32);
+    EXPECT_GT(channelDiff(window.at(ballX, ballY) | 0xff000000u, noBall.at(ballX, ballY)), 32);
   }
 }
 

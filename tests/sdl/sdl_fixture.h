@@ -135,13 +135,14 @@ class SdlRun {
     }
     push(event);
   }
-  void finger(Uint32 type, double stageX, double stageY, SDL_FingerID id = 1) {
+  void finger(Uint32 type, double stageX, double stageY, SDL_FingerID id = 1,
+              SDL_TouchID device = 1) {
     const SDL_FPoint p = windowPoint(stageX, stageY);
     int w = 0, h = 0;
     SDL_GetWindowSize(backend_->window(), &w, &h);
     SDL_Event event{};
     event.type = type;
-    event.tfinger.touchId = 1;
+    event.tfinger.touchId = device;
     event.tfinger.fingerId = id;
     event.tfinger.x = p.x / w;  // fingers report positions as fractions of the window
     event.tfinger.y = p.y / h;

@@ -5,8 +5,11 @@
 // tenths of a second each, bounded.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -125,6 +128,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadSound{"unreadable_file", "tring", "sound tring: cannot load"},
                       BadSound{"unknown_asset", "nosuch", "sound nosuch: the movie has no such"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Standard error, as written to file descriptor 2 while the object lives
+// (by this program and every library in it).
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : file_(std::tmpfile()), saved_(dup(2)) {
+    std::fflush(stderr);
+    dup2(fileno(file_), 2);
+  }
+  ~StandardErrorCapture() { restore(); }
+  std::string text() {
+    restore();
+    std::rewind(file_);
+    std::string all;
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) all += static_cast<char>(c);
+    return all;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  FILE* file_;
+  int saved_;
+};
+
+// SDL's ALSA driver, with a sound card or without one (the usual case on a
+// build machine): the only word about it is the debug log's "sound off"
+// line, none of alsa-lib's own lines on standard error.
+TEST(SdlSound, TheAlsaDriverPrintsNothingOfItsOwn) {
+  SdlRun run(SdlRunOptions{.audioDriver = "alsa"});
+  run.backend().launch();
+  StandardErrorCapture err;
+  run.backend().sound().openDevice();
+  const std::string printed = err.text();
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+  if (!run.backend().sound().deviceOpen()) {
+    EXPECT_TRUE(run.logged("sound off")) << "the log does not say why there is no sound";
+  }
+}
 
 // The limiter after the gain stage: quiet signals pass unchanged, loud ones
 // are bent below full scale instead of clipped, and the curve is odd and

@@ -1,7 +1,9 @@
 // Mouse and finger input through the letterbox of odd-sized windows reach
-// the object under the point, each touch once.
+// the object under the point, each touch once; the mouse and each finger are
+// touch points of their own, each followed apart from the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "sdl_fixture.h"
@@ -127,14 +129,134 @@ TEST(TouchPoints, ATouchAndTheMouseEventsMadeOfItCountOnce) {
   EXPECT_STREQ(SDL_GetHint(SDL_HINT_MOUSE_TOUCH_EVENTS), "0");
 }
 
-TEST(TouchPoints, ASecondPointerWhileOneIsDownIsIgnored) {
+std::vector<std::string> heardBy(const std::vector<Heard>& heard, TouchPhase phase) {
+  std::vector<std::string> names;
+  for (const Heard& h : heard) {
+    if (h.phase == phase) names.push_back(h.object);
+  }
+  return names;
+}
+
+TEST(TouchPoints, TwoFingersDownOnTwoObjectsEachReachTheirOwn) {
+  TouchStage stage(SdlRunOptions{});
+  stage.run.finger(SDL_FINGERDOWN, 110, 150, 1);  // mc_yes
+  stage.run.finger(SDL_FINGERDOWN, 370, 150, 2);  // mc_no, the first still down
+  stage.run.finger(SDL_FINGERMOTION, 112, 152, 1);
+  stage.run.finger(SDL_FINGERMOTION, 368, 148, 2);
+  stage.run.finger(SDL_FINGERUP, 370, 150, 2);
+  stage.run.finger(SDL_FINGERUP, 110, 150, 1);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::Begin), (Names{"mc_yes", "mc_no"}));
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::Move), (Names{"mc_yes", "mc_no"}));
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), (Names{"mc_no", "mc_yes"}));
+}
+
+TEST(TouchPoints, TheMouseAndAFingerAreTwoPoints) {
   TouchStage stage(SdlRunOptions{});
   stage.run.mouse(SDL_MOUSEBUTTONDOWN, 110, 150);
   stage.run.finger(SDL_FINGERDOWN, 370, 150, 5);
   stage.run.finger(SDL_FINGERUP, 370, 150, 5);
   stage.run.mouse(SDL_MOUSEBUTTONUP, 110, 150);
-  ASSERT_EQ(stage.begins().size(), 1u);
-  EXPECT_EQ(stage.begins()[0].object, "mc_yes");
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::Begin), (Names{"mc_yes", "mc_no"}));
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), (Names{"mc_no", "mc_yes"}));
+}
+
+TEST(TouchPoints, FingersOfTwoDevicesWithTheSameIdAreTwoPoints) {
+  TouchStage stage(SdlRunOptions{});
+  stage.run.finger(SDL_FINGERDOWN, 110, 150, 1, 1);
+  stage.run.finger(SDL_FINGERDOWN, 370, 150, 1, 2);
+  stage.run.finger(SDL_FINGERUP, 110, 150, 1, 1);
+  stage.run.finger(SDL_FINGERUP, 370, 150, 1, 2);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::Begin), (Names{"mc_yes", "mc_no"}));
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), (Names{"mc_yes", "mc_no"}));
+}
+
+// The ball follows its finger as the game's move check makes it; a second
+// finger that comes down, moves and lifts elsewhere neither moves it nor ends
+// the first finger's drag.
+TEST(TouchPoints, ASecondFingerDoesNotStealTheFirstsDrag) {
+  TouchStage stage(SdlRunOptions{.windowWidth = 1001, .windowHeight = 603});
+  StageObject& ball = stage.run.stage().object("bola");
+  ball.addTouchHandler(TouchPhase::Move, "follow",
+                       [&ball](const TouchEvent& e) { ball.setPosition(e.x, e.y); });
+  stage.run.finger(SDL_FINGERDOWN, 240, 700, 1);
+  for (int i = 1; i <= 10; ++i) stage.run.finger(SDL_FINGERMOTION, 240, 700 - 4 * i, 1);
+  stage.run.finger(SDL_FINGERDOWN, 60, 700, 2);  // open stage, left of the ball
+  for (int i = 1; i <= 10; ++i) {
+    stage.run.finger(SDL_FINGERMOTION, 60 + 2 * i, 700, 2);
+    stage.run.finger(SDL_FINGERMOTION, 240 + 2 * i, 660 - 4 * i, 1);
+  }
+  stage.run.finger(SDL_FINGERUP, 80, 700, 2);
+  for (int i = 1; i <= 10; ++i) stage.run.finger(SDL_FINGERMOTION, 260, 620 - 4 * i, 1);
+  EXPECT_NEAR(ball.x(), 260, 1.0);
+  EXPECT_NEAR(ball.y(), 580, 1.0);
+  // Every move the ball heard was the first finger's.
+  for (const Heard& h : stage.heard) {
+    if (h.object == "bola" && h.phase == TouchPhase::Move) {
+      EXPECT_GE(h.x, 239) << h.y;
+    }
+  }
+  stage.run.finger(SDL_FINGERUP, 260, 580, 1);
+  ASSERT_FALSE(stage.heard.empty());
+  EXPECT_EQ(stage.heard.back().object, "bola");
+  EXPECT_EQ(stage.heard.back().phase, TouchPhase::End);
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End).size(), 1u);
+}
+
+// A finger that began on the banner is the ad layer's to its end, even where
+// it moves over the stage; another finger down at the same time is not.
+TEST(TouchPoints, TheAdLayerTakesOnlyThePointsThatBeganOnIt) {
+  TouchStage stage(SdlRunOptions{.windowWidth = 480, .windowHeight = 800});
+  StandinAdNetwork& ads = *stage.run.backend().standinAds();
+  ads.setAdUnit("unit-a");
+  ads.placeBanner(BannerSize::Standard, BannerAnchor::TopLeft);
+  stage.run.advance(10);
+  stage.run.finger(SDL_FINGERDOWN, 200, 30, 1);     // on the banner strip
+  stage.run.finger(SDL_FINGERDOWN, 240, 700, 2);    // on the ball
+  stage.run.finger(SDL_FINGERMOTION, 110, 150, 1);  // over mc_yes
+  stage.run.finger(SDL_FINGERMOTION, 242, 698, 2);
+  stage.run.finger(SDL_FINGERUP, 110, 150, 1);
+  stage.run.finger(SDL_FINGERUP, 242, 698, 2);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::Begin), Names{"bola"});
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::Move), Names{"bola"});
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), Names{"bola"});
+}
+
+// A point whose end the window never delivered ends where it last was at its
+// next press, which begins afresh, rather than leaving that point deaf.
+TEST(TouchPoints, APressAfterALostReleaseEndsTheOldTouchAndBeginsAgain) {
+  TouchStage stage(SdlRunOptions{});
+  stage.run.mouse(SDL_MOUSEBUTTONDOWN, 110, 150);
+  stage.run.mouse(SDL_MOUSEBUTTONDOWN, 370, 150);
+  stage.run.mouse(SDL_MOUSEBUTTONUP, 370, 150);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::Begin), (Names{"mc_yes", "mc_no"}));
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End), (Names{"mc_yes", "mc_no"}));
+}
+
+// A window that loses the input hears no more of the touches down on it:
+// each ends where it last was, and what comes of them later is not heard.
+TEST(TouchPoints, LosingTheInputEndsEveryTouch) {
+  TouchStage stage(SdlRunOptions{});
+  stage.run.finger(SDL_FINGERDOWN, 240, 700, 1);   // the ball
+  stage.run.mouse(SDL_MOUSEBUTTONDOWN, 110, 150);  // mc_yes
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  focus.window.windowID = SDL_GetWindowID(stage.run.backend().window());
+  stage.run.push(focus);
+  using Names = std::vector<std::string>;
+  Names ends = heardBy(stage.heard, TouchPhase::End);
+  std::sort(ends.begin(), ends.end());
+  EXPECT_EQ(ends, (Names{"bola", "mc_yes"}));
+  stage.run.finger(SDL_FINGERMOTION, 242, 698, 1);
+  stage.run.finger(SDL_FINGERUP, 242, 698, 1);
+  stage.run.mouse(SDL_MOUSEBUTTONUP, 110, 150);
+  EXPECT_TRUE(heardBy(stage.heard, TouchPhase::Move).empty());
+  EXPECT_EQ(heardBy(stage.heard, TouchPhase::End).size(), 2u);
 }
 
 // A drag that moves the ball to the touch point, as the game does: the ball

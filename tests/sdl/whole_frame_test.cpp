@@ -59,16 +59,14 @@ TEST_P(WholeFrame, ShowsWhatTheRenderersTexturesShow) {
   ads.bannerUnit = "test";
   ads.interstitial = c.interstitial;
   ads.interstitialUnit = "test";
-  const Color bars{20, 40, 60, 255};
 
   Window whole(c.width, c.height), plain(c.width, c.height);
   ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
   ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
   CairoImages images;
-  ASSERT_TRUE(drawWholeFrame(whole.renderer, stage, ads, c.width, c.height, 1.0, bars, images));
+  ASSERT_TRUE(drawWholeFrame(whole.renderer, stage, ads, c.width, c.height, 1.0, images));
   ConsoleLog log(false);
   SdlRenderSettings settings;
-  settings.barColor = bars;
   settings.plainRepaint = true;
   SdlStageRenderer renderer(plain.renderer, log, settings);
   renderer.draw(stage, ads, c.width, c.height, 1.0);

@@ -65,7 +65,8 @@ TEST_P(WholeGame, EndsWithTheBestScoreInThePrefPath) {
 
 // "dummy" is SDL's silent audio device; "absent" names no driver at all, so
 // the app has no audio device.
-INSTANTIATE_TEST_SUITE_P(AudioDevices, WholeGame, ::testing::Values("dummy", "absent"));
+INSTANTIATE_TEST_SUITE_P(AudioDevices, WholeGame, ::testing::Values("dummy", "absent"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(WholeGameWithoutSound, GoesOnSilentlyAndSaysWhy) {
   SdlRun run(SdlRunOptions{.audioDriver = "absent"});

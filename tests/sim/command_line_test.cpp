@@ -50,6 +50,7 @@ TEST(CommandLine, CheckAndHelp) {
 }
 
 struct BadUsage {
+  const char* name;
   Args args;
   const char* messagePart;
 };
@@ -67,20 +68,23 @@ TEST_P(BadUsageCase, IsAUsageErrorSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadUsageCase,
-    ::testing::Values(BadUsage{{}, "missing SCENARIO"},
-                      BadUsage{{"a.scenario", "b.scenario"}, "unexpected argument b.scenario"},
-                      BadUsage{{"--movie"}, "--movie needs a value"},
-                      BadUsage{{"--frobnicate", "a"}, "unknown option --frobnicate"},
-                      BadUsage{{"--bot"}, "--bot needs a value"},
-                      BadUsage{{"--bot", "0"}, "at least 1"},
-                      BadUsage{{"--bot", "ten"}, "whole number"},
-                      BadUsage{{"--bot", "5", "--accuracy", "1.5"}, "--accuracy 1.5"},
-                      BadUsage{{"--bot", "5", "--reaction", "0"}, "--reaction 0"},
-                      BadUsage{{"--bot", "5", "--max-questions", "-1"}, "--max-questions -1"},
-                      BadUsage{{"--seed", "5", "x.scenario"}, "--seed needs --bot"},
-                      BadUsage{{"--bot", "5", "x.scenario"}, "unexpected argument x.scenario"},
-                      BadUsage{{"--bot", "5", "--check"}, "do not go together"},
-                      BadUsage{{"--bot", "5", "--storage", "d"}, "for scenarios only"}));
+    ::testing::Values(
+        BadUsage{"NoScenario", {}, "missing SCENARIO"},
+        BadUsage{"TwoScenarios", {"a.scenario", "b.scenario"}, "unexpected argument b.scenario"},
+        BadUsage{"MovieWithoutValue", {"--movie"}, "--movie needs a value"},
+        BadUsage{"UnknownOption", {"--frobnicate", "a"}, "unknown option --frobnicate"},
+        BadUsage{"BotWithoutValue", {"--bot"}, "--bot needs a value"},
+        BadUsage{"BotZeroGames", {"--bot", "0"}, "at least 1"},
+        BadUsage{"BotGamesNotANumber", {"--bot", "ten"}, "whole number"},
+        BadUsage{"AccuracyAboveOne", {"--bot", "5", "--accuracy", "1.5"}, "--accuracy 1.5"},
+        BadUsage{"ReactionZero", {"--bot", "5", "--reaction", "0"}, "--reaction 0"},
+        BadUsage{
+            "MaxQuestionsNegative", {"--bot", "5", "--max-questions", "-1"}, "--max-questions -1"},
+        BadUsage{"SeedWithoutBot", {"--seed", "5", "x.scenario"}, "--seed needs --bot"},
+        BadUsage{"BotWithScenario", {"--bot", "5", "x.scenario"}, "unexpected argument x.scenario"},
+        BadUsage{"BotWithCheck", {"--bot", "5", "--check"}, "do not go together"},
+        BadUsage{"BotWithStorage", {"--bot", "5", "--storage", "d"}, "for scenarios only"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kuis::sim

@@ -1,6 +1,7 @@
-// kuis-sim's exit status and messages: 0 for a scenario that ran to its end
-// or whose app ended, 1 naming the line for a malformed line or a failed step,
-// 2 for bad usage.
+// kuis-sim's exit status and messages for scenarios: 0 for one that ran to
+// its end or whose app ended, 1 naming the line for a malformed line or a
+// failed step. (Bad usage and the other modes: sdl/command_messages_test.cpp,
+// which runs the programs as a user does.)
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
@@ -73,42 +74,6 @@ TEST(ScenarioStatus, MalformedScenarioRunsNothing) {
   const SimResult run = runScenarioText("until depan\nprint colour\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-}
-
-struct UsageCase {
-  std::vector<std::string> args;
-  const char* errPart;
-};
-
-class Usage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(Usage, IsStatusTwo) {
-  const SimResult run = runSim(GetParam().args);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find(GetParam().errPart), std::string::npos) << run.err;
-  EXPECT_EQ(run.out, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Usage,
-    ::testing::Values(UsageCase{{}, "usage: kuis-sim"},
-                      UsageCase{{"--bot", "x"}, "usage: kuis-sim"},
-                      UsageCase{{"--movie", contractMoviePath().string(), "/no/such.scenario"},
-                                "cannot read the scenario /no/such.scenario"},
-                      UsageCase{{"--movie", "/no/such/movie.json", "-"}, "cannot load the movie"}));
-
-TEST(Check, IsZeroForAMovieThatKeepsTheContractAndOneWithTheBreaches) {
-  const SimResult good = runSim({"--check", "--movie", contractMoviePath().string()});
-  EXPECT_EQ(good.status, 0) << good.out;
-  const SimResult missing = runSim({"--check", "--movie", "/no/such/movie.json"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.out.find("/no/such/movie.json"), std::string::npos) << missing.out;
-}
-
-TEST(Usage, HelpGoesToStandardOutput) {
-  const SimResult run = runSim({"--help"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("usage: kuis-sim", 0), 0u);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ TEST(PrintAnswers, NamesNotOnStageAreAbsent) {
 }
 
 struct FileCase {
+  const char* name;
   const char* setup;
   const char* answer;
 };
@@ -56,12 +57,14 @@ TEST_P(PrintFile, ShowsTheBestScoreFileQuotedOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintFile,
-                         ::testing::Values(FileCase{"file \"27\"", "print file \"27\""},
-                                           FileCase{"file \"\"", "print file \"\""},
-                                           FileCase{"file \" 4\\t\\\"x\\\\\\r\\n\"",
+                         ::testing::Values(FileCase{"Digits", "file \"27\"", "print file \"27\""},
+                                           FileCase{"Empty", "file \"\"", "print file \"\""},
+                                           FileCase{"Escapes", "file \" 4\\t\\\"x\\\\\\r\\n\"",
                                                     "print file \" 4\\t\\\"x\\\\\\r\\n\""},
                                            // Start-up creates the file with "0" when there is none.
-                                           FileCase{"nofile", "print file \"0\""}));
+                                           FileCase{"CreatedAtStartUp", "nofile",
+                                                    "print file \"0\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintFile, AStorageDirectoryStartsWithoutTheFileUnlessTold) {
   // No file command means nofile, also where an earlier run left one.

@@ -85,6 +85,7 @@ TEST(ScenarioParser, DrawMayComeAfterLaunchButSetupMayNot) {
 }
 
 struct BadLine {
+  const char* name;
   const char* text;
   const char* messagePart;
 };
@@ -106,31 +107,46 @@ TEST_P(MalformedLine, IsRejectedWithItsLineAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedLine,
-    ::testing::Values(
-        BadLine{"jump 1a", "unknown command \"jump\""}, BadLine{"wait", "missing MS"},
-        BadLine{"wait soon", "is not a number"}, BadLine{"wait -5", "must not be negative"},
-        BadLine{"wait 5 6", "too many arguments"}, BadLine{"wait nan", "is not a number"},
-        BadLine{"wait 86400001", "at most 86400000"},
-        BadLine{"until depan 1e9", "at most 86400000"}, BadLine{"until", "missing LABEL"},
-        BadLine{"file 27", "in double quotes"}, BadLine{"file \"27", "unterminated"},
-        BadLine{"file \"a\\qb\"", "unknown escape \\q"},
-        BadLine{"file \"a\"b", "after the closing quote"},
-        BadLine{"file \"a\" \"b\"", "too many arguments"},
-        BadLine{"nofile x", "too many arguments"}, BadLine{"seed -1", "not a whole number"},
-        BadLine{"seed 1.5", "not a whole number"}, BadLine{"draw", "missing U"},
-        BadLine{"draw 0.5 1", "not in [0, 1)"}, BadLine{"loading 0 5", "more than 0"},
-        BadLine{"loading 100", "missing STEP"}, BadLine{"ads maybe", "unknown mode"},
-        BadLine{"ads ready", "missing MS"}, BadLine{"down", "missing WHERE"},
-        BadLine{"down 3,x", "not X,Y"}, BadLine{"down 3,", "not X,Y"},
-        BadLine{"drag 1e300,0", "beyond -100000 to 100000"}, BadLine{"drag", "missing WHERE"},
-        BadLine{"up \"bola\"", "not a quoted text"},
-        BadLine{"answer maybe", "expected yes, no, right or wrong"},
-        BadLine{"key home", "neither back nor a key code"},
-        BadLine{"print", "missing what to print"}, BadLine{"print colour x", "unknown \"colour\""},
-        BadLine{"print text", "missing NAME"}, BadLine{"print score now", "too many arguments"},
-        BadLine{"\"wait\" 5", "starts with a command"}));
+    ::testing::Values(BadLine{"UnknownCommand", "jump 1a", "unknown command \"jump\""},
+                      BadLine{"WaitWithoutMs", "wait", "missing MS"},
+                      BadLine{"WaitNotANumber", "wait soon", "is not a number"},
+                      BadLine{"WaitNegative", "wait -5", "must not be negative"},
+                      BadLine{"WaitTwoNumbers", "wait 5 6", "too many arguments"},
+                      BadLine{"WaitNan", "wait nan", "is not a number"},
+                      BadLine{"WaitOverADay", "wait 86400001", "at most 86400000"},
+                      BadLine{"UntilOverADay", "until depan 1e9", "at most 86400000"},
+                      BadLine{"UntilWithoutLabel", "until", "missing LABEL"},
+                      BadLine{"FileUnquoted", "file 27", "in double quotes"},
+                      BadLine{"FileUnterminated", "file \"27", "unterminated"},
+                      BadLine{"FileUnknownEscape", "file \"a\\qb\"", "unknown escape \\q"},
+                      BadLine{"FileTextAfterQuote", "file \"a\"b", "after the closing quote"},
+                      BadLine{"FileTwoTexts", "file \"a\" \"b\"", "too many arguments"},
+                      BadLine{"NofileWithArgument", "nofile x", "too many arguments"},
+                      BadLine{"SeedNegative", "seed -1", "not a whole number"},
+                      BadLine{"SeedFraction", "seed 1.5", "not a whole number"},
+                      BadLine{"DrawWithoutU", "draw", "missing U"},
+                      BadLine{"DrawOne", "draw 0.5 1", "not in [0, 1)"},
+                      BadLine{"LoadingZeroTotal", "loading 0 5", "more than 0"},
+                      BadLine{"LoadingWithoutStep", "loading 100", "missing STEP"},
+                      BadLine{"AdsUnknownMode", "ads maybe", "unknown mode"},
+                      BadLine{"AdsReadyWithoutMs", "ads ready", "missing MS"},
+                      BadLine{"DownWithoutWhere", "down", "missing WHERE"},
+                      BadLine{"DownBadY", "down 3,x", "not X,Y"},
+                      BadLine{"DownMissingY", "down 3,", "not X,Y"},
+                      BadLine{"DragTooFar", "drag 1e300,0", "beyond -100000 to 100000"},
+                      BadLine{"DragWithoutWhere", "drag", "missing WHERE"},
+                      BadLine{"UpQuotedName", "up \"bola\"", "not a quoted text"},
+                      BadLine{"AnswerUnknown", "answer maybe", "expected yes, no, right or wrong"},
+                      BadLine{"KeyUnknown", "key home", "neither back nor a key code"},
+                      BadLine{"PrintNothing", "print", "missing what to print"},
+                      BadLine{"PrintUnknown", "print colour x", "unknown \"colour\""},
+                      BadLine{"PrintTextWithoutName", "print text", "missing NAME"},
+                      BadLine{"PrintScoreWithArgument", "print score now", "too many arguments"},
+                      BadLine{"QuotedCommand", "\"wait\" 5", "starts with a command"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct QuotedCase {
+  const char* name;
   const char* in;
   const char* text;
   std::size_t end;
@@ -145,12 +161,14 @@ TEST_P(QuotedTextCase, UnescapesAndStopsAtTheClosingQuote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuotedTextCase,
-                         ::testing::Values(QuotedCase{R"("" rest)", "", 2},
-                                           QuotedCase{R"("27")", "27", 4},
-                                           QuotedCase{R"("a\"b" c)", "a\"b", 6},
-                                           QuotedCase{R"("\\\n\r\t")", "\\\n\r\t", 10},
-                                           QuotedCase{R"("\\")", "\\", 4},
-                                           QuotedCase{"\"caf\xc3\xa9 #1\"", "caf\xc3\xa9 #1", 10}));
+                         ::testing::Values(QuotedCase{"Empty", R"("" rest)", "", 2},
+                                           QuotedCase{"Digits", R"("27")", "27", 4},
+                                           QuotedCase{"EscapedQuote", R"("a\"b" c)", "a\"b", 6},
+                                           QuotedCase{"Escapes", R"("\\\n\r\t")", "\\\n\r\t", 10},
+                                           QuotedCase{"Backslash", R"("\\")", "\\", 4},
+                                           QuotedCase{"Utf8", "\"caf\xc3\xa9 #1\"",
+                                                      "caf\xc3\xa9 #1", 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuotedText, RejectsUnterminatedTexts) {
   for (const char* in : {R"("abc)", R"("abc\")", R"(")"}) {

@@ -28,6 +28,7 @@ int countLines(const std::string& transcript, const std::string& body) {
 constexpr const char* kOnQuestionOne = "until depan\ndown btn_play\n";
 
 struct DragCase {
+  const char* name;
   const char* drag;
   int moves;           // ceil(length / 4) for each leg
   const char* endsAt;  // the ball's position after the drag
@@ -45,12 +46,14 @@ TEST_P(Drag, StepsAtMostFourUnitsFromTheLastTouchPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Drag,
-    ::testing::Values(DragCase{"drag 240,560", 35, "print pos bola 240 560"},
-                      DragCase{"drag 240,559", 36, "print pos bola 240 559"},
-                      DragCase{"drag 242,700", 1, "print pos bola 242 700"},
-                      DragCase{"drag 240,600 200,600", 25 + 10, "print pos bola 200 600"},
-                      // A leg of length zero moves nothing.
-                      DragCase{"drag 240,700 240,690", 3, "print pos bola 240 690"}));
+    ::testing::Values(
+        DragCase{"Up140", "drag 240,560", 35, "print pos bola 240 560"},
+        DragCase{"Up141", "drag 240,559", 36, "print pos bola 240 559"},
+        DragCase{"Right2", "drag 242,700", 1, "print pos bola 242 700"},
+        DragCase{"UpThenLeft", "drag 240,600 200,600", 25 + 10, "print pos bola 200 600"},
+        // A leg of length zero moves nothing.
+        DragCase{"ZeroLegThenUp", "drag 240,700 240,690", 3, "print pos bola 240 690"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Drag, ContinuesFromTheLastMove) {
   const SimResult run = runScenarioText(std::string(kOnQuestionOne) +
@@ -72,6 +75,7 @@ TEST(Drag, ThroughAnObstacleThrowsTheBallBack) {
 // Question 1 is answered by YES; from it a draw u picks question
 // 2 + floor(4u). The catalogue's sides: 2 NO, 3 YES, 5 NO.
 struct AnswerCase {
+  const char* name;
   const char* draw;
   const char* label;
   const char* choice;
@@ -99,16 +103,18 @@ TEST_P(Answer, ResolvesTheOpenQuestionAsTheCatalogueSays) {
   EXPECT_EQ(countLines(run.out, "picture mc_yes yes") + countLines(run.out, "picture mc_no no"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Answer,
-                         ::testing::Values(AnswerCase{"0", "2a", "right", true, "mc_no"},
-                                           AnswerCase{"0", "2a", "wrong", false, "mc_yes"},
-                                           AnswerCase{"0", "2a", "yes", false, "mc_yes"},
-                                           AnswerCase{"0", "2a", "no", true, "mc_no"},
-                                           AnswerCase{"0.25", "3a", "right", true, "mc_yes"},
-                                           AnswerCase{"0.25", "3a", "wrong", false, "mc_no"},
-                                           AnswerCase{"0.25", "3a", "yes", true, "mc_yes"},
-                                           AnswerCase{"0.75", "5a", "right", true, "mc_no"},
-                                           AnswerCase{"0.75", "5a", "wrong", false, "mc_yes"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Answer,
+    ::testing::Values(AnswerCase{"Q2Right", "0", "2a", "right", true, "mc_no"},
+                      AnswerCase{"Q2Wrong", "0", "2a", "wrong", false, "mc_yes"},
+                      AnswerCase{"Q2Yes", "0", "2a", "yes", false, "mc_yes"},
+                      AnswerCase{"Q2No", "0", "2a", "no", true, "mc_no"},
+                      AnswerCase{"Q3Right", "0.25", "3a", "right", true, "mc_yes"},
+                      AnswerCase{"Q3Wrong", "0.25", "3a", "wrong", false, "mc_no"},
+                      AnswerCase{"Q3Yes", "0.25", "3a", "yes", true, "mc_yes"},
+                      AnswerCase{"Q5Right", "0.75", "5a", "right", true, "mc_no"},
+                      AnswerCase{"Q5Wrong", "0.75", "5a", "wrong", false, "mc_yes"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Answer, LiftsNoFinger) {
   const SimResult run = runScenarioText(std::string(kOnQuestionOne) + "answer right\n");

@@ -20,6 +20,9 @@ TEST(MovieLoader, ReadsTheTimeline) {
   EXPECT_EQ(m.frameCount, 12);
   EXPECT_EQ(m.frameRate, 10);
   EXPECT_EQ(m.background, (Color{0x10, 0x20, 0x30, 255}));
+  ASSERT_TRUE(m.backdrop.has_value());
+  EXPECT_EQ(*m.backdrop,
+            (Backdrop{Color{0xa0, 0xc8, 0xf0, 255}, Color{0x30, 0x60, 0x20, 255}, 150}));
   EXPECT_EQ(m.totalBytes, std::filesystem::file_size(stageData("fixture.json")));
   EXPECT_EQ(m.directory, std::filesystem::path(stageData("fixture.json")).parent_path().string());
   // A label without a section key takes the section that holds its frame.
@@ -135,7 +138,8 @@ struct BadCase {
 class BadMovieTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST(BadMovie, BaseIsGood) {
-  EXPECT_NO_THROW(parseMovie(kBase, "bad.json", stageData("")));
+  const std::shared_ptr<const Movie> movie = parseMovie(kBase, "bad.json", stageData(""));
+  EXPECT_FALSE(movie->backdrop.has_value()) << "a movie without one has no backdrop";
 }
 
 TEST_P(BadMovieTest, RejectedWithOneMessage) {
@@ -152,6 +156,22 @@ TEST_P(BadMovieTest, RejectedWithOneMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadMovieTest,
     ::testing::Values(
+        BadCase{
+            "BackdropWithoutBelow",
+            R"([{"op":"add","path":"/stage/backdrop","value":{"above":"#88ccff","horizon":50}}])",
+            "/stage/backdrop: missing required key \"below\""},
+        BadCase{"BackdropSeeThrough",
+                R"([{"op":"add","path":"/stage/backdrop",
+                     "value":{"above":"#88ccff","below":"#33aa3380","horizon":50}}])",
+                "/stage/backdrop/below: must be opaque (#rrggbb or alpha ff)"},
+        BadCase{"BackdropHorizonOffTheStage",
+                R"([{"op":"add","path":"/stage/backdrop",
+                     "value":{"above":"#88ccff","below":"#33aa33","horizon":101}}])",
+                "/stage/backdrop/horizon: must lie on the stage, from 0 to its height"},
+        BadCase{"BackdropBadColour",
+                R"([{"op":"add","path":"/stage/backdrop",
+                     "value":{"above":"sky","below":"#33aa33","horizon":50}}])",
+                "/stage/backdrop/above: bad colour \"sky\" (expected #rrggbb or #rrggbbaa)"},
         BadCase{"UnknownKind", R"([{"op":"replace","path":"/placements/0/kind","value":"bar"}])",
                 "/placements/0/kind: unknown kind \"bar\" (button, text or clip)"},
         BadCase{"LabelOutsideItsSection",
@@ -180,6 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "value":{"name":"o","kind":"button","frames":[5,6]}}])",
                 "/placements/1/frames: runs of \"o\" overlap: frames 5-6 and frames 2-5 at "
                 "/placements/0"},
+        // Runs out of frame order: the one between two others fits, the last does not.
+        BadCase{"OverlappingRunsOutOfOrder",
+                R"([{"op":"add","path":"/placements/-",
+                     "value":{"name":"o","kind":"clip","frames":[8,9]}},
+                    {"op":"add","path":"/placements/-",
+                     "value":{"name":"o","kind":"clip","frames":[6,7]}},
+                    {"op":"add","path":"/placements/-",
+                     "value":{"name":"o","kind":"clip","frames":[4,8]}}])",
+                "/placements/3/frames: runs of \"o\" overlap: frames 4-8 and frames 2-5 at "
+                "/placements/0"},
+        BadCase{"SectionOverTwoOthers",
+                R"([{"op":"add","path":"/sections/-","value":{"name":"u","first":1,"last":10}}])",
+                "/sections/2: overlaps section \"s\" (frames 2-5)"},
         BadCase{"OverlappingSections", R"([{"op":"replace","path":"/sections/1/first","value":5}])",
                 "/sections/1: overlaps section \"s\" (frames 2-5)"},
         BadCase{"SectionTwice", R"([{"op":"replace","path":"/sections/1/name","value":"s"}])",
@@ -416,6 +449,13 @@ TEST(BadMovie, FileMessagesNameTheFile) {
     FAIL() << "accepted";
   } catch (const MovieError& e) {
     EXPECT_EQ(std::string(e.what()), missing + ": cannot open the file");
+  }
+  const std::string folder = stageData("bad");
+  try {
+    loadMovie(folder);
+    FAIL() << "accepted";
+  } catch (const MovieError& e) {
+    EXPECT_EQ(std::string(e.what()), folder + ": a directory, not a movie file");
   }
 }
 

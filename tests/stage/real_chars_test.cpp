@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +152,32 @@ TEST(RealFromChars, ReadsBackEveryShortestTextExactly) {
     if (!same && ++mismatches <= 10) ADD_FAILURE() << text << " reads back as " << read;
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// Short decimals of every shape: read without the C library, exactly.
+TEST(ReadShortDecimal, ReadsShortDecimalsExactlyAndLeavesTheRestAlone) {
+  std::mt19937_64 random(7);
+  int read = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits = std::to_string(random() % 1000000000000000ull);
+    const std::size_t point = random() % (digits.size() + 1);
+    std::string text =
+        (random() % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    double value = -7.25;
+    if (!readShortDecimal(text.data(), text.data() + text.size(), value)) continue;
+    ++read;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value),
+              std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)))
+        << text;
+  }
+  EXPECT_GT(read, 15000);  // the short ones are nearly all of them
+  for (const char* text :
+       {"1234567890123456", "1e23", "1e-23", "0x10", "inf", "1.5x", "", "-", "1e", "."}) {
+    double value = -7.25;
+    EXPECT_FALSE(readShortDecimal(text, text + std::strlen(text), value)) << text;
+    EXPECT_EQ(value, -7.25) << text;
+  }
 }
 
 struct ReadCase {

@@ -34,6 +34,7 @@ std::string describe(const std::vector<PathSegment>& path) {
 }
 
 struct PathCase {
+  const char* name;
   const char* data;
   const char* segments;
 };
@@ -46,20 +47,22 @@ TEST_P(SvgPathTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SvgPathTest,
-    ::testing::Values(PathCase{"M 0 0 L 10 0 L 10 10 Z", "M0,0 L10,0 L10,10 Z"},
-                      PathCase{"m 1 1 2 0 0 2 z", "M1,1 L3,1 L3,3 Z"},      // implicit l after m
-                      PathCase{"M 1 1 L 2 2 3 3", "M1,1 L2,2 L3,3"},        // repeated command
-                      PathCase{"M 5 5 l 1 0 z l 0 1", "M5,5 L6,5 Z L5,6"},  // z returns home
-                      PathCase{"M 1 2 H 5 V 7 h -1 v -2", "M1,2 L5,2 L5,7 L4,7 L4,5"},
-                      PathCase{"M1-2L.5.5", "M1,-2 L0.5,0.5"},  // numbers without separators
-                      PathCase{"M1e1,+2E-1", "M10,0.2"},
-                      PathCase{"M 0 0 C 1 2 3 4 5 6 c 1 1 2 2 3 3",
-                               "M0,0 C1,2 3,4 5,6 C6,7 7,8 8,9"},
-                      PathCase{"M 0 0 Q 3 3 6 0", "M0,0 C2,2 4,2 6,0"},
-                      PathCase{"M 6 0 q -3 3 -6 0", "M6,0 C4,2 2,2 0,0"},
-                      PathCase{"M 0 0 M 4 4 l 1 0", "M0,0 M4,4 L5,4"}));
+    ::testing::Values(
+        PathCase{"Closed", "M 0 0 L 10 0 L 10 10 Z", "M0,0 L10,0 L10,10 Z"},
+        PathCase{"ImplicitLineAfterRelativeMove", "m 1 1 2 0 0 2 z", "M1,1 L3,1 L3,3 Z"},
+        PathCase{"RepeatedCommand", "M 1 1 L 2 2 3 3", "M1,1 L2,2 L3,3"},
+        PathCase{"CloseReturnsHome", "M 5 5 l 1 0 z l 0 1", "M5,5 L6,5 Z L5,6"},
+        PathCase{"HorizontalAndVertical", "M 1 2 H 5 V 7 h -1 v -2", "M1,2 L5,2 L5,7 L4,7 L4,5"},
+        PathCase{"NumbersWithoutSeparators", "M1-2L.5.5", "M1,-2 L0.5,0.5"},
+        PathCase{"Exponents", "M1e1,+2E-1", "M10,0.2"},
+        PathCase{"Cubics", "M 0 0 C 1 2 3 4 5 6 c 1 1 2 2 3 3", "M0,0 C1,2 3,4 5,6 C6,7 7,8 8,9"},
+        PathCase{"QuadraticAsCubic", "M 0 0 Q 3 3 6 0", "M0,0 C2,2 4,2 6,0"},
+        PathCase{"RelativeQuadratic", "M 6 0 q -3 3 -6 0", "M6,0 C4,2 2,2 0,0"},
+        PathCase{"MoveAfterMove", "M 0 0 M 4 4 l 1 0", "M0,0 M4,4 L5,4"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadPathCase {
+  const char* name;
   const char* data;
   std::size_t offset;
   const char* what;
@@ -77,17 +80,19 @@ TEST_P(BadSvgPathTest, SaysWhatAndWhere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadSvgPathTest,
-                         ::testing::Values(BadPathCase{"", 0, "empty path data"},
-                                           BadPathCase{"L 0 0", 0, "path data must begin with M"},
-                                           BadPathCase{"3 4", 0, "path data must begin with M"},
-                                           BadPathCase{"M 0", 3, "expected a number"},
-                                           BadPathCase{"M 0 0 L 1 x", 10, "expected a number"},
-                                           BadPathCase{"M 0 0 A 1 1 0 0 0 2 2", 6,
-                                                       "unsupported path command 'A'"},
-                                           BadPathCase{"M 0 0 Z 1 1", 8, "a number after Z"},
-                                           BadPathCase{"M 0 0 L 1e999 0", 8, "number out of range"},
-                                           BadPathCase{"M - 0", 2, "expected a number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSvgPathTest,
+    ::testing::Values(BadPathCase{"Empty", "", 0, "empty path data"},
+                      BadPathCase{"StartsWithLine", "L 0 0", 0, "path data must begin with M"},
+                      BadPathCase{"StartsWithNumber", "3 4", 0, "path data must begin with M"},
+                      BadPathCase{"MissingNumber", "M 0", 3, "expected a number"},
+                      BadPathCase{"LetterForNumber", "M 0 0 L 1 x", 10, "expected a number"},
+                      BadPathCase{"Arc", "M 0 0 A 1 1 0 0 0 2 2", 6,
+                                  "unsupported path command 'A'"},
+                      BadPathCase{"NumberAfterClose", "M 0 0 Z 1 1", 8, "a number after Z"},
+                      BadPathCase{"HugeNumber", "M 0 0 L 1e999 0", 8, "number out of range"},
+                      BadPathCase{"LoneSign", "M - 0", 2, "expected a number"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kuis

@@ -52,6 +52,11 @@ test('scenario from standard input', () => {
   bothAgree(['-'], text);
 });
 
+test('narrated scenario', () => {
+  const native = bothAgree(['--narrate', path.join(ROOT, 'scripts', 'demo.scenario')]);
+  assert.match(native.stdout, /question 1: /);
+});
+
 test('bot summary', () => {
   const native = bothAgree(['--bot', '300', '--accuracy', '0.85', '--seed', '11']);
   assert.match(native.stdout, /^games 300$/m);

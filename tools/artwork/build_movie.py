@@ -30,6 +30,10 @@ LOADING_FRAME, INTRO_FIRST, INTRO_LAST, MENU_FRAME = 1, 2, 75, 76
 QUIZ_FIRST, QUIZ_LAST = 81, 1295
 FRAME_COUNT = QUIZ_LAST
 
+# Every screen has the deep sky's band at its top and grass at its bottom,
+# where the hills meet the stage's left side: the letterbox bars carry them on.
+HORIZON = 640
+
 # Depths, bottom to top. The ball lies above everything it is tested against
 # and above every piece of the question screen, so that touches reach it; the
 # game-over overlay lies above the ball.
@@ -45,6 +49,13 @@ DEPTH_OVERLAY = 200
 # The reward begins on the frame after the transition label: a game over rests
 # on the label's frame, and must not show a "Benar!" under its overlay.
 TRANSITION_OFFSET = 2  # jNa = first frame of the block + 2
+
+# Obstacles keep this far from the stage's left and right sides: a plank
+# flush against a side looks cut off.
+PLANK_MARGIN = 14
+
+# The question's text box is 440 wide; its lines keep 18 clear on each side.
+QUESTION_TEXT_WIDTH = 404
 
 INK = "#24324a"
 CREAM = "#fff8ec"
@@ -84,12 +95,20 @@ class SourceError(Exception):
     """Bad source: the message names the file and the place in it."""
 
 
+# The same beyond ASCII, for the characters the texts use: the minus sign.
+SANS_MORE = {"\u2212": 838}
+SANS_BOLD_MORE = {"\u2212": 838}
+
+
 def text_width(text, size, bold):
-    table = SANS_BOLD if bold else SANS
+    table, more = (SANS_BOLD, SANS_BOLD_MORE) if bold else (SANS, SANS_MORE)
     width = 0
     for ch in text:
         code = ord(ch)
-        width += table[code - 32] if 32 <= code < 127 else (700 if bold else 640)
+        if 32 <= code < 127:
+            width += table[code - 32]
+        else:
+            width += more.get(ch, 700 if bold else 640)
     return width * size / 1000.0
 
 
@@ -204,7 +223,12 @@ class Builder:
             if not isinstance(template, dict):
                 self.fail(f'layouts.json: template "{name}"', "expected an object")
             for kotak in ("kotak1", "kotak2"):
-                box(template.get(kotak), f'layouts.json: template "{name}": {kotak}')
+                where = f'layouts.json: template "{name}": {kotak}'
+                box(template.get(kotak), where)
+                x, _, w, _ = template[kotak]
+                if x < PLANK_MARGIN or x + w > STAGE_W - PLANK_MARGIN:
+                    self.fail(where, f"must keep {PLANK_MARGIN} clear of the stage's sides "
+                              f"(x from {PLANK_MARGIN} to {STAGE_W - PLANK_MARGIN})")
 
     # ----- shapes from the source --------------------------------------------
 
@@ -300,7 +324,8 @@ class Builder:
         cloud = [(0, 0, 26), (30, -10, 32), (62, 2, 24)]
         self.picture("clouds", [
             {"circle": [x + dx, y + dy, r * k], "fill": "#ffffff"}
-            for (x, y, k) in ((60, 150, 1.0), (340, 116, 0.8))
+            # The left one clear of the title's "K", both below the banner's band.
+            for (x, y, k) in ((38, 96, 0.85), (340, 116, 0.8))
             for (dx, dy, r) in ((c[0] * k, c[1] * k, c[2]) for c in cloud)
         ])
         self.picture("ball_rest", [
@@ -362,12 +387,13 @@ class Builder:
         self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 330, [-60, -60, 120, 120],
                    pictures=["ball_rest"],
                    tweens=[])
+        # "Memuat..." with the percentage right under it on one card.
         self.picture("loading_caption", [
-            {"rect": [-110, -40, 220, 130], "r": 28, "fill": "#ffffffd9"},
+            {"rect": [-110, -40, 220, 112], "r": 28, "fill": "#ffffffd9"},
             txt("Memuat...", 0, 0, 26, "#5b6b82", bold=False)])
-        self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 450, [-110, -40, 220, 130],
+        self.place("clip", [LOADING_FRAME, LOADING_FRAME], 5, 240, 450, [-110, -40, 220, 112],
                    pictures=["loading_caption"])
-        self.place("text", [LOADING_FRAME, LOADING_FRAME], 6, 240, 510, [-90, -32, 180, 64],
+        self.place("text", [LOADING_FRAME, LOADING_FRAME], 6, 240, 488, [-90, -28, 180, 56],
                    name="loader_txt", text="0%",
                    style={"size": 40, "bold": True, "color": INK, "align": "center"})
 
@@ -479,8 +505,8 @@ class Builder:
         self.picture("quiz_bg", [
             {"use": "sky_plain"},
             # Score and countdown bar.
-            {"rect": [12, 62, 200, 50], "r": 25, "fill": "#ffffffd9"},
-            txt("Skor", 32, 95, 22, "#5b6b82", bold=False, align="left"),
+            {"rect": [12, 65, 200, 50], "r": 25, "fill": "#ffffffd9"},
+            txt("Skor", 32, 98, 22, "#5b6b82", bold=False, align="left"),
             # Question card: text above, picture below.
             {"rect": [14, 126, 452, 282], "r": 22, "fill": "#24324a22"},
             {"rect": [10, 120, 452, 282], "r": 22, "fill": "#ffffff"},
@@ -488,7 +514,7 @@ class Builder:
         ])
         self.place("clip", f, DEPTH_BACKGROUND, 0, 0, [0, 0, STAGE_W, STAGE_H],
                    pictures=["quiz_bg"])
-        self.place("text", f, DEPTH_HUD, 92, 62, [0, 0, 126, 50], name="text_skor", text="0",
+        self.place("text", f, DEPTH_HUD, 92, 65, [0, 0, 126, 50], name="text_skor", text="0",
                    style={"size": 28, "bold": True, "color": INK, "align": "left"})
 
     def build_overlay(self):
@@ -530,9 +556,9 @@ class Builder:
     def build_hud_pictures(self):
         self.button_picture("btn_menu_small", 110, 40, "MENU", "#3a86ff", "#2359b8", 20)
         self.picture("clock_face", [
-            {"circle": [2, 3, 27], "fill": "#00000025"},
-            {"circle": [0, 0, 27], "fill": "#ffffff", "stroke": NO_RED, "width": 5},
-            {"rect": [-6, -37, 12, 8], "r": 3, "fill": NO_RED},
+            {"circle": [2, 3, 25], "fill": "#00000025"},
+            {"rect": [-5, -33, 10, 7], "r": 3, "fill": NO_RED},
+            {"circle": [0, 0, 25], "fill": "#ffffff", "stroke": NO_RED, "width": 5},
         ])
         rewards = ["Benar!", "Hebat!", "Tepat!", "Pintar!"]
         for word in rewards:
@@ -595,12 +621,7 @@ class Builder:
             last = 80 + 15 * n
             span = [first, last]
             label = f"{n}a"
-            # Question text, wrapped to the card.
-            size = 28
-            lines = wrap(q["text"], size, True, 404)
-            while len(lines) > 2:
-                size -= 2
-                lines = wrap(q["text"], size, True, 404)
+            size, lines = self.question_lines(q, where)
             self.place("text", span, DEPTH_QUESTION, 20, 126, [0, 0, 440, 80],
                        text="\n".join(lines),
                        style={"size": size, "bold": True, "color": INK, "align": "center",
@@ -627,9 +648,11 @@ class Builder:
                               f": mc_{side} cannot be reached from the ball's start")
                 self.place("clip", span, DEPTH_TARGET, x, y, [0, 0, w, h], name="mc_" + side,
                            pictures=["target_" + side], named={side: f"target_{side}_hit"})
-            self.place("button", span, DEPTH_HUD, 410, 28, [-55, -20, 110, 45],
+            # The menu button in the top band, the stopwatch under it with its
+            # knob well clear of the button.
+            self.place("button", span, DEPTH_HUD, 410, 26, [-55, -20, 110, 45],
                        name="btn_menu" + label, pictures=["btn_menu_small"])
-            self.place("text", span, DEPTH_HUD, 428, 87, [-27, -27, 54, 54],
+            self.place("text", span, DEPTH_HUD, 428, 90, [-25, -25, 50, 50],
                        name="text_waktutimer" + label, text="5", pictures=["clock_face"],
                        style={"size": 30, "bold": True, "color": NO_RED, "align": "center"})
             # The reward: from the frame after the transition label to the end.
@@ -647,6 +670,34 @@ class Builder:
                                 "to": {"scale": 1, "alpha": 1}},
                                {"frames": [reward_first, last], "from": {"rotation": -6},
                                 "to": {"rotation": 4}}])
+
+    def question_lines(self, q, where):
+        """The question's text as the card shows it: the size and the lines.
+        The source may give the lines itself, to break between phrases where
+        an even split would cut one; else a text that fits one line at 26
+        takes one, and a longer one is split evenly at 28 (smaller if need be)."""
+        text, width = q["text"], QUESTION_TEXT_WIDTH
+        if "lines" in q:
+            lines = q["lines"]
+            if not (isinstance(lines, list) and 1 <= len(lines) <= 2 and
+                    all(isinstance(line, str) and line.strip() for line in lines)):
+                self.fail(where, '"lines" must be a list of one or two non-empty strings')
+            if " ".join(lines) != text:
+                self.fail(where, '"lines" joined with spaces must give "text" exactly')
+            size = 28
+            while any(text_width(line, size, True) > width for line in lines):
+                size -= 2
+                if size < 20:
+                    self.fail(where, '"lines": a line is too long for the card')
+            return size, lines
+        size = 28
+        if text_width(text, size, True) > width and text_width(text, 26, True) <= width:
+            return 26, [text]
+        lines = wrap(text, size, True, width)
+        while len(lines) > 2:
+            size -= 2
+            lines = wrap(text, size, True, width)
+        return size, lines
 
     def reachable(self, ball, goal, blocks):
         # Questions share a dozen layouts; each is searched once.
@@ -714,7 +765,8 @@ class Builder:
             "format": "kuis-movie",
             "version": 1,
             "stage": {"width": STAGE_W, "height": STAGE_H, "frameRate": FRAME_RATE,
-                      "frameCount": FRAME_COUNT, "background": SKY},
+                      "frameCount": FRAME_COUNT, "background": SKY,
+                      "backdrop": {"above": SKY_DEEP, "below": GRASS, "horizon": HORIZON}},
             "sections": [{"name": "menu", "first": MENU_FRAME, "last": 80},
                          {"name": "kuis", "first": QUIZ_FIRST, "last": QUIZ_LAST}],
             "labels": labels,

@@ -18,13 +18,13 @@ int main(int argc, char** argv) {
   try {
     request = parseCommandLine(args, KUIS_DEFAULT_MOVIE);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "kuis-shot: %s\n%s", error.what(), usageText().c_str());
+    std::fprintf(stderr, "kuis-shot: %s\nTry 'kuis-shot --help' for more.\n", error.what());
     return 2;
   }
   try {
     takeShot(request);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "kuis-shot: %s\n", error.what());
+    std::fprintf(stderr, "kuis-shot: %s\nTry 'kuis-shot --help' for more.\n", error.what());
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kuis-shot: %s\n", error.what());

@@ -2,12 +2,18 @@
 
 #include <cairo.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
+#include "platform/real_chars.h"
 #include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/letterbox.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
@@ -23,6 +29,23 @@ int parseInt(const std::string& text, const std::string& what) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end) throw UsageError(what + ": not a whole number: " + text);
   return value;
+}
+
+// A stage point written "X,Y".
+Point parsePoint(const std::string& text, const std::string& what) {
+  const std::size_t comma = text.find(',');
+  double xy[2] = {0, 0};
+  bool ok = comma != std::string::npos;
+  const std::string parts[2] = {ok ? text.substr(0, comma) : text,
+                                ok ? text.substr(comma + 1) : std::string()};
+  for (int i = 0; ok && i < 2; ++i) {
+    const char* end = parts[i].data() + parts[i].size();
+    auto [ptr, ec] = realFromChars(parts[i].data(), end, xy[i], std::chars_format::fixed);
+    ok = ec == std::errc() && ptr == end && !parts[i].empty() && std::isfinite(xy[i]) &&
+         std::abs(xy[i]) <= 100000;
+  }
+  if (!ok) throw UsageError(what + " wants X,Y (stage units, each within 100000), not " + text);
+  return Point{xy[0], xy[1]};
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -46,12 +69,46 @@ std::pair<std::string, std::string> splitAssignment(const std::string& text,
   return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
+// Writes the surface as a PNG file; throws naming the file and the system's
+// reason (a missing folder, no permission, a full disk).
+void writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
+  const auto fail = [&path](int error) {
+    std::string why = std::strerror(error);
+    const std::filesystem::path folder = path.parent_path();
+    std::error_code ignored;
+    if (error == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+      why += " (there is no folder " + folder.string() + ")";
+    }
+    throw std::runtime_error("cannot write " + path.string() + ": " + why);
+  };
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) fail(errno);
+  struct Sink {
+    FILE* file;
+    int error = 0;
+  } sink{file};
+  const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+    auto* to = static_cast<Sink*>(closure);
+    if (std::fwrite(data, 1, length, to->file) == length) return CAIRO_STATUS_SUCCESS;
+    to->error = errno;
+    return CAIRO_STATUS_WRITE_ERROR;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, &sink);
+  if (std::fclose(file) != 0 && sink.error == 0) sink.error = errno;
+  if (sink.error != 0) fail(sink.error);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error("cannot write " + path.string() + ": " +
+                             cairo_status_to_string(status));
+  }
+}
+
 }  // namespace
 
 std::string usageText() {
   return "usage: kuis-shot FRAME OUT.png [--size WxH] [--movie FILE]\n"
          "                 [--hide NAMES] [--show NAMES] [--text NAME=TEXT]\n"
-         "                 [--picture NAME=PICTURE] [--banner] [--interstitial]\n"
+         "                 [--picture NAME=PICTURE] [--position NAME=X,Y]\n"
+         "                 [--banner] [--interstitial]\n"
          "Draws frame FRAME of the movie with the game's renderer into OUT.png.\n"
          "--size WxH        output size in pixels; the stage is letterboxed into it\n"
          "                  (default: the stage's own size)\n"
@@ -59,6 +116,7 @@ std::string usageText() {
          "--hide, --show    comma-separated names of objects on the frame to hide or show\n"
          "--text NAME=TEXT  set a text field's text (repeatable)\n"
          "--picture NAME=P  hold a clip on its named picture P (repeatable)\n"
+         "--position NAME=X,Y  move an object to a stage point (repeatable)\n"
          "--banner          draw the stand-in ad banner\n"
          "--interstitial    draw the stand-in interstitial over everything\n"
          "Exit status: 0 written, 1 the movie or the frame cannot be drawn, 2 bad usage.\n"
@@ -98,6 +156,9 @@ ShotRequest parseCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--picture") {
       auto [name, picture] = splitAssignment(value(), "--picture");
       request.pictures[name] = picture;
+    } else if (arg == "--position") {
+      auto [name, point] = splitAssignment(value(), "--position");
+      request.positions[name] = parsePoint(point, "--position " + name);
     } else if (arg == "--banner") {
       request.banner = true;
     } else if (arg == "--interstitial") {
@@ -127,6 +188,7 @@ void takeShot(const ShotRequest& request) {
   for (const auto& name : request.show) stage.object(name).setVisible(true);
   for (const auto& [name, text] : request.texts) stage.object(name).setText(text);
   for (const auto& [name, picture] : request.pictures) stage.object(name).showPicture(picture);
+  for (const auto& [name, at] : request.positions) stage.object(name).setPosition(at.x, at.y);
 
   const int width = request.width > 0 ? request.width : static_cast<int>(std::ceil(movie->width));
   const int height =
@@ -137,32 +199,36 @@ void takeShot(const ShotRequest& request) {
   {
     CairoImages images([&](const std::string& line) { imageTrouble = line; });
     CairoCanvas canvas(cr, &images);
-    canvas.fillRect(Rect{0, 0, static_cast<double>(width), static_cast<double>(height)},
-                    Color{0, 0, 0, 255});
     const Letterbox box = Letterbox::fit(movie->width, movie->height, width, height);
-    canvas.save();
-    canvas.transform(box.toScreen());
-    paintStage(canvas, stage);
-    canvas.restore();
-    // The ad layer is in logical units; a stage unit counts as one here.
+    for (const LetterboxBar& bar : letterboxBars(*movie, box, width, height)) {
+      canvas.fillRect(bar.rect, bar.color);
+    }
     AdLayerState ads;
     ads.banner = request.banner;
     ads.bannerUnit = "kuis-shot";
     ads.interstitial = request.interstitial;
     ads.interstitialUnit = "kuis-shot";
+    // The stage and the banner in it, as the window draws them.
+    canvas.save();
+    canvas.transform(letterboxStageTransform(*movie, box));
+    paintStage(canvas, stage);
+    canvas.clipRect(Rect{0, 0, movie->width, movie->height});
+    paintBanner(canvas, ads);
+    canvas.restore();
+    // The interstitial is in logical units; a stage unit counts as one here.
     canvas.save();
     canvas.transform(scaling(box.scale, box.scale));
-    paintBanner(canvas, ads);
     paintInterstitial(canvas, ads, width / box.scale, height / box.scale);
     canvas.restore();
   }
   cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, request.output.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("cannot write " + request.output.string() + ": " +
-                             cairo_status_to_string(status));
+  try {
+    writePng(surface, request.output);
+  } catch (...) {
+    cairo_surface_destroy(surface);
+    throw;
   }
+  cairo_surface_destroy(surface);
   if (!imageTrouble.empty()) throw std::runtime_error(imageTrouble);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/affine.h"
+
 namespace kuis::shot {
 
 // Bad usage; the message says what is wrong.
@@ -26,6 +28,7 @@ struct ShotRequest {
   std::vector<std::string> hide, show;
   std::map<std::string, std::string> texts;     // name -> text
   std::map<std::string, std::string> pictures;  // name -> named picture
+  std::map<std::string, Point> positions;       // name -> stage position
   bool banner = false, interstitial = false;    // the stand-in ad layer
 };
 

@@ -13,6 +13,7 @@
 #include "content/question_catalogue.h"
 #include "platform/headless/headless_backend.h"
 #include "sim/ball_drag.h"
+#include "sim/bot_invariants.h"
 #include "sim/temp_directory.h"
 
 namespace kuis::sim {
@@ -82,11 +83,15 @@ struct Bot::Impl {
   }
 
   ~Impl() {
-    game.reset();  // it holds references into the back end
+    // Each holds references into what comes after it.
+    invariants.reset();
+    game.reset();
   }
 
   // A fresh run of the app on the same movie and storage, played on to the menu.
   void launch() {
+    if (invariants) carriedBest = invariants->best();
+    invariants.reset();
     game.reset();
     HeadlessOptions o;
     o.storageDir = storageDir;
@@ -96,7 +101,18 @@ struct Bot::Impl {
     o.syncStorage = false;  // durability is no concern of a simulation
     backend = std::make_unique<HeadlessBackend>(movie, o);
     stage = &backend->stage();
-    game = std::make_unique<QuizStage>(backend->platform());
+    if (settings.checkInvariants) {
+      // The game plays its sounds through a counter of the music loops.
+      const Platform& p = backend->platform();
+      countingSound = std::make_unique<MusicCountingSound>(p.sound);
+      gamePlatform.emplace(Platform{p.stage, p.timers, p.random, *countingSound, p.storage,
+                                    p.lifecycle, p.log, p.ads});
+      game = std::make_unique<QuizStage>(*gamePlatform);
+      invariants = std::make_unique<BotInvariants>(*backend, *game, *countingSound, storageDir);
+      invariants->carryBest(carriedBest);
+    } else {
+      game = std::make_unique<QuizStage>(backend->platform());
+    }
     ++launches;
     gamesThisLaunch = 0;
     backend->launch();
@@ -104,6 +120,11 @@ struct Bot::Impl {
                                kPatienceMs)) {
       fail("the main menu did not come after launch");
     }
+    if (invariants) invariants->atMenu(gamesPlayed, false, 0);
+  }
+
+  void checkInvariants() const {
+    if (invariants) invariants->throwIfBroken();
   }
 
   void press(const char* name) {
@@ -173,8 +194,10 @@ struct Bot::Impl {
       }
       // The player thinks; the countdown may run out meanwhile.
       openFrame = frame;
-      if (backend->advanceUntil([this] { return stage->currentFrame() != openFrame; },
-                                player.reactionMs())) {
+      const bool timedOut = backend->advanceUntil(
+          [this] { return stage->currentFrame() != openFrame; }, player.reactionMs());
+      checkInvariants();
+      if (timedOut) {
         record.score = game->score();
         record.ending = GameEnding::TimeOut;
         press("btn_menuakhir");
@@ -183,6 +206,7 @@ struct Bot::Impl {
       const bool right = player.chance() < settings.accuracy;
       const bool yesIsRight = questionCatalogue().record(n)->correctSide == CorrectSide::Yes;
       drag(dragFor(n, yesIsRight == right), frame);
+      checkInvariants();
       if (!right) {
         if (!gameOverShown())
           fail("a wrong answer at question " + std::to_string(n) + " did not end the game");
@@ -199,8 +223,14 @@ struct Bot::Impl {
                                  kPatienceMs)) {
         fail("no question followed question " + std::to_string(n));
       }
+      checkInvariants();
     }
     if (stage->currentFrame() != kMenuFrame) fail("the game did not end on the main menu");
+    ++gamesPlayed;
+    if (invariants) {
+      invariants->atMenu(gamesPlayed, record.ending != GameEnding::Menu, record.score);
+      summary.invariantsChecked = true;
+    }
     summary.add(record);
     return record;
   }
@@ -215,7 +245,14 @@ struct Bot::Impl {
   std::filesystem::path storageDir;
   std::unique_ptr<HeadlessBackend> backend;
   StagePlayer* stage = nullptr;
+  // In the checking mode: the sound the game plays through, its platform, and
+  // the checker; the file's best carried from one launch to the next.
+  std::unique_ptr<MusicCountingSound> countingSound;
+  std::optional<Platform> gamePlatform;
   std::unique_ptr<QuizStage> game;
+  std::unique_ptr<BotInvariants> invariants;
+  std::optional<double> carriedBest;
+  long gamesPlayed = 0;
   std::uint64_t launches = 0;
   long gamesThisLaunch = 0;
   PlayerDice player;
@@ -269,6 +306,7 @@ void writeBotSummary(const BotSummary& summary, std::ostream& out) {
   out << "ended wrong " << summary.endings[0] << " timeout " << summary.endings[1] << " menu "
       << summary.endings[2] << '\n';
   for (int n = 1; n <= kQuestionCount; ++n) out << "shown " << n << ' ' << summary.shown[n] << '\n';
+  if (summary.invariantsChecked) out << "invariants held in every game\n";
   out.flags(flags);
   out.precision(precision);
 }

@@ -35,6 +35,7 @@ struct BotSummary {
   long totalQuestions = 0;
   std::array<long, kQuestionCount + 1> shown{};  // by question number; [0] unused
   std::array<long, 3> endings{};                 // by GameEnding
+  bool invariantsChecked = false;                // every game, and none broke
 
   void add(const GameRecord& game);
   double meanScore() const { return games > 0 ? totalScore / games : 0; }
@@ -54,7 +55,8 @@ class Bot {
 
   // Plays one game from the menu back to the menu, counting the questions it
   // shows into summary.shown. Throws std::runtime_error when the game does not
-  // behave as a game must (no question open, an answer that does not land).
+  // behave as a game must (no question open, an answer that does not land),
+  // and, with BotSettings::checkInvariants, at the first invariant that breaks.
   GameRecord playGame(BotSummary& summary);
 
   // When set, every question opened is appended to it, in order.
@@ -75,7 +77,8 @@ std::filesystem::path botStorageBase();
 BotSummary playBotGames(std::shared_ptr<const Movie> movie, const BotSettings& settings);
 
 // The summary as text: games, score mean and max, questions per game, how the
-// games ended, and how often each question was shown.
+// games ended, and how often each question was shown; in the checking mode,
+// a last line saying the invariants held.
 void writeBotSummary(const BotSummary& summary, std::ostream& out);
 
 }  // namespace kuis::sim

@@ -20,6 +20,9 @@ struct BotSettings {
   // marked game over leaves an interstitial clip on the stage for the rest of
   // the run, as a player's phone would; thousands of them would slow each touch.
   long gamesPerLaunch = 100;
+  // Check the game's invariants throughout (bot_invariants.h) and stop at the
+  // first that breaks.
+  bool checkInvariants = false;
 };
 
 }  // namespace kuis::sim

@@ -3,29 +3,37 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/headless/number_text.h"
 #include "platform/real_chars.h"
 
 namespace kuis::sim {
 
 std::string usageText() {
-  return "usage: kuis-sim [--movie FILE] [--storage DIR] SCENARIO\n"
+  return "usage: kuis-sim [--movie FILE] [--storage DIR] [--narrate] SCENARIO\n"
          "       kuis-sim --bot GAMES [--movie FILE] [--seed S] [--accuracy P] [--reaction MS]\n"
-         "                [--max-questions Q] [--bench]\n"
+         "                [--max-questions Q] [--bench] [--invariants]\n"
          "       kuis-sim --check [--movie FILE]\n"
          "\n"
          "SCENARIO is a file of commands, or - for standard input; the transcript goes to\n"
          "standard output. Exit status: 0 when the scenario ran to its end (or the app\n"
          "ended), 1 for a malformed line or a failed step (the message names the line),\n"
          "2 for bad usage or a movie that does not load.\n"
+         "--movie FILE   the movie (default: the game's own, artwork/kuis.json)\n"
          "--storage DIR  the app's private directory (default: a fresh temporary one,\n"
          "               removed at the end)\n"
+         "--narrate      instead of the transcript, a short account for a person to read:\n"
+         "               each question, the answer given, the points, game over\n"
          "--bot GAMES    play GAMES games with a simulated player and print a summary:\n"
          "  --seed S           random seed of the game and the player (default 1)\n"
          "  --accuracy P       chance of a right answer, 0 to 1 (default 0.9)\n"
          "  --reaction MS      typical reaction time in milliseconds (default 1200)\n"
          "  --max-questions Q  take the menu button after Q right answers (default 1000)\n"
          "  --bench            also print games per second to standard error\n"
-         "--check        check the movie against the game's screen contract\n";
+         "  --invariants       check the game's invariants in every game; stop at the first break\n"
+         "--check        check the movie against the game's screen contract: the frames,\n"
+         "               labels, named objects, pictures, sounds and room for texts that\n"
+         "               the game relies on, and a way for the ball to each target;\n"
+         "               exit status 0 when it keeps it, 1 with one line per breach\n";
 }
 
 namespace {
@@ -64,8 +72,8 @@ double realNumber(const std::string& option, const std::string& text, double min
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
       !std::isfinite(value) || !inRange || value > max) {
     throw UsageError(option + " " + text + ": expected a number " +
-                     (minExclusive ? "above " : "from ") + std::to_string(min) +
-                     (std::isinf(max) ? "" : " to " + std::to_string(max)));
+                     (minExclusive ? "above " : "from ") + numberText(min) +
+                     (std::isinf(max) ? "" : " to " + numberText(max)));
   }
   return value;
 }
@@ -88,6 +96,8 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
       inv.movie = in.value(arg);
     } else if (arg == "--storage") {
       inv.storage = in.value(arg);
+    } else if (arg == "--narrate") {
+      inv.narrate = true;
     } else if (arg == "--check") {
       check = true;
     } else if (arg == "--bot") {
@@ -108,6 +118,9 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--bench") {
       botOnly.push_back(arg);
       inv.bench = true;
+    } else if (arg == "--invariants") {
+      botOnly.push_back(arg);
+      inv.bot.checkInvariants = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError("unknown option " + arg);
     } else {
@@ -117,6 +130,7 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
   if (check && bot) throw UsageError("--check and --bot do not go together");
   if (!bot && !botOnly.empty()) throw UsageError(botOnly.front() + " needs --bot");
   if ((check || bot) && inv.storage) throw UsageError("--storage is for scenarios only");
+  if ((check || bot) && inv.narrate) throw UsageError("--narrate is for scenarios only");
   if (check || bot) {
     if (!positional.empty()) throw UsageError("unexpected argument " + positional.front());
     inv.mode = check ? SimInvocation::Mode::Check : SimInvocation::Mode::Bot;

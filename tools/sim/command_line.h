@@ -12,7 +12,8 @@
 namespace kuis::sim {
 
 // Bad usage: an unknown option, a missing or malformed value, options that do
-// not go together. Reported with the usage text and exit status 2.
+// not go together. Reported in one line, with a pointer to --help, and exit
+// status 2.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -24,6 +25,7 @@ struct SimInvocation {
   std::filesystem::path movie;                   // --movie, else the default movie
   std::optional<std::filesystem::path> storage;  // --storage (scenarios only)
   std::string scenario;                          // a file, or "-" for standard input
+  bool narrate = false;                          // --narrate: an account instead of the transcript
   BotSettings bot;                               // --bot and its options
   bool bench = false;                            // --bench: report games per second
 };

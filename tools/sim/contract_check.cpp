@@ -170,8 +170,12 @@ class Checker {
     checkAssets();
     checkPlayability();
     checkTexts();
+    summary_.frames = movie_.frameCount;
+    summary_.namedObjects = static_cast<int>(objectNames_.size());
+    summary_.namedPictures = static_cast<int>(pictureNames_.size());
     return breaches_;
   }
+  const ContractSummary& summary() const { return summary_; }
 
  private:
   void breach(const std::string& line) {
@@ -206,6 +210,7 @@ class Checker {
   // The named object on frame, of kind; a missing object or a wrong kind is a
   // breach. Returns the object when it is there, whatever its kind.
   const Placement* expectOn(const std::string& name, ObjectKind kind, int frame) {
+    objectNames_.insert(name);
     const Placement* p = placementOn(name, frame);
     if (!p) {
       const auto& elsewhere = named(name);
@@ -221,6 +226,7 @@ class Checker {
   }
 
   void expectPicture(const Placement* p, const std::string& pictureName) {
+    pictureNames_.insert(pictureName);
     if (!p || p->named.count(pictureName)) return;
     breachOnce(p, "frame " + std::to_string(p->firstFrame) + ": " + p->name +
                       ": no picture named " + quoted(pictureName));
@@ -260,6 +266,7 @@ class Checker {
   // Checks that a label lies in section on a frame in first..last.
   void expectLabel(const std::string& name, const std::string& section, int first, int last,
                    const std::string& place) {
+    ++summary_.labels;
     const Label* l = findLabel(name, section);
     const std::string span = frameSpan(first, last);
     if (!l) {
@@ -347,9 +354,11 @@ class Checker {
 
   void checkAssets() {
     for (const char* sound : {"natural", "suarapilih", "tring"}) {
+      ++summary_.sounds;
       if (!movie_.findSound(sound)) breach("sound " + quoted(sound) + ": missing");
     }
     for (const char* cls : {"iklan2", "iklan3"}) {
+      ++summary_.classes;
       if (!movie_.findClass(cls)) breach("class " + quoted(cls) + ": missing");
     }
     bool bannerPlaced = false;
@@ -445,7 +454,10 @@ class Checker {
         q.goal = centre;
         q.obstacles = {things[0].box, things[1].box, other.box};
         q.clearance = kBallClearance;
-        if (findBallPath(q)) continue;
+        if (findBallPath(q)) {
+          ++summary_.ballPaths;
+          continue;
+        }
         // Say why when the trouble is at the goal itself.
         const Rect atGoal{centre.x + ballBounds.x, centre.y + ballBounds.y, ballBounds.w,
                           ballBounds.h};
@@ -491,6 +503,7 @@ class Checker {
     }
     for (const Placement& p : movie_.placements) {
       if (p.kind != ObjectKind::TextField) continue;
+      ++summary_.textFields;
       std::vector<std::string> texts{p.text};
       if (const auto it = written.find(p.name); it != written.end()) {
         texts.insert(texts.end(), it->second.begin(), it->second.end());
@@ -510,6 +523,8 @@ class Checker {
   std::set<std::pair<const Placement*, std::string>> reported_;
   const Placement* ball_ = nullptr;
   int breaches_ = 0;
+  ContractSummary summary_;
+  std::set<std::string> objectNames_, pictureNames_;
 };
 
 }  // namespace
@@ -522,7 +537,22 @@ int checkContract(const std::filesystem::path& movie, std::ostream& out) {
     out << e.what() << '\n';
     return 1;
   }
-  return Checker(*loaded, out).run();
+  return checkContract(*loaded, out);
+}
+
+int checkContract(const Movie& movie, std::ostream& out, ContractSummary* summary) {
+  Checker checker(movie, out);
+  const int breaches = checker.run();
+  if (summary != nullptr) *summary = checker.summary();
+  return breaches;
+}
+
+std::string describeSummary(const ContractSummary& s) {
+  return std::to_string(s.frames) + " frames, " + std::to_string(s.labels) + " labels, " +
+         std::to_string(s.namedObjects) + " named objects with " + std::to_string(s.namedPictures) +
+         " named pictures, " + std::to_string(s.sounds) + " sounds, " + std::to_string(s.classes) +
+         " ad classes, " + std::to_string(s.ballPaths) + " ways for the ball to a target, " +
+         std::to_string(s.textFields) + " text fields with room for their texts";
 }
 
 }  // namespace kuis::sim

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
+
+#include "platform/stage/movie.h"
 
 namespace kuis::sim {
 
@@ -35,5 +38,22 @@ inline constexpr double kBallClearance = 12;
 //   lines x size x lineHeight, for its own text and the widest text the logic
 //   writes into it ("100%", "5", six-digit scores).
 int checkContract(const std::filesystem::path& movie, std::ostream& out);
+
+// How much a check of a loaded movie went through, for its summary.
+struct ContractSummary {
+  int frames = 0;
+  int labels = 0;         // labels looked up: "depan", each "Na" and "jNa"
+  int namedObjects = 0;   // distinct names the logic reaches
+  int namedPictures = 0;  // distinct named pictures it holds clips on
+  int sounds = 0, classes = 0;
+  int ballPaths = 0;   // targets the ball was found a way to, around the obstacles
+  int textFields = 0;  // text fields measured against the texts they show
+};
+
+// The same check on a movie already loaded; fills summary when given.
+int checkContract(const Movie& movie, std::ostream& out, ContractSummary* summary = nullptr);
+
+// "163 labels, 175 named objects, ...": the summary in words, for one line.
+std::string describeSummary(const ContractSummary& summary);
 
 }  // namespace kuis::sim

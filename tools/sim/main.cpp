@@ -16,9 +16,8 @@ namespace {
 // beside the browser build's kuis-sim.js, or else the source tree's.
 std::string defaultMovie() {
 #ifdef __EMSCRIPTEN__
-  char dir[4096] = {0};
-  EM_ASM({ stringToUTF8(__dirname, $0, $1); }, dir, sizeof dir);  // NOLINT
-  const std::filesystem::path beside = std::filesystem::path(dir) / "artwork" / "kuis.json";
+  const std::filesystem::path beside =
+      std::filesystem::path(emscripten_run_script_string("__dirname")) / "artwork" / "kuis.json";
   std::error_code ec;
   if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
 #endif

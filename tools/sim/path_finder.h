@@ -15,12 +15,12 @@ struct Point {
 };
 
 struct BallPathQuery {
-  Rect stage;                  // the ball's origin stays where its box fits inside this
-  Rect ballBounds;             // the ball's box relative to its origin
-  Point start;                 // the ball's origin at the start
-  Point goal;                  // where the origin must end (a target's centre)
-  std::vector<Rect> obstacles; // stage rectangles the ball's box must never overlap
-  double clearance = 0;        // extra room kept between the ball's box and every obstacle
+  Rect stage;                   // the ball's origin stays where its box fits inside this
+  Rect ballBounds;              // the ball's box relative to its origin
+  Point start;                  // the ball's origin at the start
+  Point goal;                   // where the origin must end (a target's centre)
+  std::vector<Rect> obstacles;  // stage rectangles the ball's box must never overlap
+  double clearance = 0;         // extra room kept between the ball's box and every obstacle
 };
 
 // Waypoints for the ball's origin, ending at goal, such that moving in straight

@@ -75,10 +75,12 @@ class Arguments {
     if (!token.quoted) fail(std::string("expected ") + what + " in double quotes");
     return token.text;
   }
-  double number(const char* what) {
+  // A number; `written`, when given, receives it as the line wrote it.
+  double number(const char* what, std::string* written = nullptr) {
     const std::string& w = word(what);
     double value = 0;
     if (!parseNumber(w, value)) fail(std::string(what) + " \"" + w + "\" is not a number");
+    if (written != nullptr) *written = w;
     return value;
   }
   // A span of virtual time. Capped, because the clock only moves by
@@ -184,8 +186,9 @@ Command parseCommand(const std::string& name, Arguments& args) {
     DrawCommand c;
     if (args.done()) args.fail("missing U (one or more draws, each 0 <= U < 1)");
     while (!args.done()) {
-      const double u = args.number("U");
-      if (!(u >= 0 && u < 1)) args.fail("draw " + std::to_string(u) + " is not in [0, 1)");
+      std::string written;
+      const double u = args.number("U", &written);
+      if (!(u >= 0 && u < 1)) args.fail("U " + written + " is not in [0, 1)");
       c.draws.push_back(u);
     }
     return c;
@@ -200,7 +203,7 @@ Command parseCommand(const std::string& name, Arguments& args) {
   }
   if (name == "ads") {
     AdsCommand c;
-    const std::string& mode = args.word("unsupported, ready MS or never");
+    const std::string& mode = args.word("unsupported, ready MS, never or failing");
     if (mode == "unsupported") {
       c.mode = AdsCommand::Mode::Unsupported;
     } else if (mode == "ready") {
@@ -211,7 +214,7 @@ Command parseCommand(const std::string& name, Arguments& args) {
     } else if (mode == "failing") {
       c.mode = AdsCommand::Mode::Failing;
     } else {
-      args.fail("unknown mode \"" + mode + "\"; expected unsupported, ready MS or never");
+      args.fail("unknown mode \"" + mode + "\"; expected unsupported, ready MS, never or failing");
     }
     args.end();
     return c;

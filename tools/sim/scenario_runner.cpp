@@ -11,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/number_text.h"
 #include "sim/ball_drag.h"
+#include "sim/narrator.h"
 #include "sim/question_frames.h"
 
 namespace kuis::sim {
@@ -57,7 +58,8 @@ HeadlessOptions::Ads adsOption(AdsCommand::Mode mode) {
 
 class Runner {
  public:
-  Runner(const ScenarioRun& run, std::ostream& out) : run_(run), out_(out) {
+  Runner(const ScenarioRun& run, std::ostream& out, Narrator* narrator)
+      : run_(run), out_(out), narrator_(narrator) {
     options_.storageDir = run.storageDir;
   }
 
@@ -67,8 +69,18 @@ class Runner {
       launch();
     }
     std::visit([this](const auto& c) { run(c); }, command);
-    if (backend_) backend_->transcript().clear();  // already written to out
+    drain();
     return !(backend_ && backend_->exited());
+  }
+
+  // Hands the transcript lines so far to the narrator, if there is one (the
+  // sink has written them to out otherwise), and forgets them.
+  void drain() {
+    if (!backend_) return;
+    if (narrator_ != nullptr) {
+      for (const std::string& line : backend_->transcript().lines()) narrator_->line(line);
+    }
+    backend_->transcript().clear();
   }
 
  private:
@@ -106,7 +118,7 @@ class Runner {
       if (error) throw StepError{"cannot remove " + file.string() + ": " + error.message()};
     }
     backend_ = std::make_unique<HeadlessBackend>(run_.movie, options_);
-    backend_->transcript().setSink(&out_);
+    if (narrator_ == nullptr) backend_->transcript().setSink(&out_);
     backend_->setStageObserver(&arrivals_);
     if (!pendingDraws_.empty()) backend_->queueDraws(pendingDraws_);
     game_ = std::make_unique<QuizStage>(backend_->platform());
@@ -259,6 +271,7 @@ class Runner {
 
   const ScenarioRun& run_;
   std::ostream& out_;
+  Narrator* narrator_;
   HeadlessOptions options_;
   std::optional<FileCommand> file_;
   std::vector<double> pendingDraws_;
@@ -273,9 +286,13 @@ class Runner {
 
 int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& out,
                 std::ostream& err) {
-  Runner runner(run, out);
+  std::optional<Narrator> narrator;
+  if (run.narrate) narrator.emplace(*run.movie, out);
+  Runner runner(run, out, narrator ? &*narrator : nullptr);
   for (const ScenarioLine& line : scenario.lines) {
     const auto fail = [&](const std::string& message) {
+      runner.drain();
+      if (narrator) narrator->finish();
       out.flush();
       err << "kuis-sim: " << run.scenarioName << ':' << line.line << ": " << message << '\n';
       return 1;
@@ -288,6 +305,7 @@ int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& 
       return fail(std::string("the game stopped with an error: ") + e.what());
     }
   }
+  if (narrator) narrator->finish();
   return 0;
 }
 

@@ -15,9 +15,12 @@ struct ScenarioRun {
   std::shared_ptr<const Movie> movie;
   std::filesystem::path storageDir;  // the app's private directory; must exist
   std::string scenarioName;          // for messages: "NAME:LINE: ..."
+  // Instead of the transcript, a readable account of the game (narrator.h).
+  bool narrate = false;
 };
 
-// Plays the scenario, writing transcript lines to out as they happen. Returns
+// Plays the scenario, writing transcript lines to out as they happen (or,
+// with run.narrate, the account told from them after each command). Returns
 // 0 when it ran to its end or the app ended, 1 after writing to err a message
 // naming the line that failed (an `until` that timed out, a WHERE naming no
 // object on stage, an answer with no path, a game that stopped with an error).

@@ -58,7 +58,7 @@ int scenarioMode(const SimInvocation& inv, std::istream& in, std::ostream& out, 
   if (!movie) return kUsageStatus;
 
   std::optional<TempDirectory> temp;
-  ScenarioRun run{movie, {}, name};
+  ScenarioRun run{movie, {}, name, inv.narrate};
   try {
     if (inv.storage) {
       std::filesystem::create_directories(*inv.storage);
@@ -95,6 +95,21 @@ int botMode(const SimInvocation& inv, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+int checkMode(const SimInvocation& inv, std::ostream& out, std::ostream& err) {
+  const auto movie = loadOrReport(inv.movie, err);
+  if (!movie) return kUsageStatus;
+  ContractSummary summary;
+  const int breaches = checkContract(*movie, out, &summary);
+  if (breaches != 0) {
+    out.flush();
+    err << "kuis-sim: " << inv.movie.string() << " breaks the screen contract in " << breaches
+        << (breaches == 1 ? " place\n" : " places\n");
+    return 1;
+  }
+  out << inv.movie.string() << " keeps the screen contract: " << describeSummary(summary) << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int runKuisSim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -103,7 +118,7 @@ int runKuisSim(const std::vector<std::string>& args, std::istream& in, std::ostr
   try {
     inv = parseCommandLine(args, defaultMovie);
   } catch (const UsageError& e) {
-    err << "kuis-sim: " << e.what() << '\n' << usageText();
+    err << "kuis-sim: " << e.what() << "\nTry 'kuis-sim --help' for more.\n";
     return kUsageStatus;
   }
   switch (inv.mode) {
@@ -111,7 +126,7 @@ int runKuisSim(const std::vector<std::string>& args, std::istream& in, std::ostr
       out << usageText();
       return 0;
     case SimInvocation::Mode::Check:
-      return checkContract(inv.movie, out) == 0 ? 0 : 1;
+      return checkMode(inv, out, err);
     case SimInvocation::Mode::Bot:
       return botMode(inv, out, err);
     case SimInvocation::Mode::Scenario:

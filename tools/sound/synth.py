@@ -22,28 +22,42 @@ import subprocess
 import sys
 import tempfile
 
-RATE = 44100
-LAME_OPTIONS = ["--silent", "-m", "m", "--cbr", "-b", "64", "-q", "2", "--noreplaygain"]
+# Every sound is mono: a phone has one speaker, or two a hand's width apart.
+LAME_COMMON = ["--silent", "-m", "m", "-q", "2", "--noreplaygain"]
+# The music is the one large file, and every kilobyte of it is downloaded on a
+# phone's first visit. Its notes have no energy above 5 kHz (every partial
+# lies under 4.2 kHz), so 22.05 kHz sampling keeps all of it; variable bit
+# rate spends bits on the attacks and next to none on the tails and the
+# silence. At -V 5 the 20 s loop takes about 55 KB (160 KB at 44.1 kHz and a
+# constant 64 kbit/s), with the coding noise some 35 dB under the music.
+# Not lower than 22.05 kHz: the desktop mixer, resampling a compressed sound
+# as it loads it, drops about 512 samples of its end, which at 16 kHz would
+# cut 35 ms off the loop's closing silence (23 ms at 22.05 kHz).
+MUSIC_RATE = 22050
+MUSIC_OPTIONS = ["-V", "5", "--resample", "22.05"]
+# The chime rings up to 8.5 kHz; both answer sounds are small as they are.
+EFFECT_RATE = 44100
+EFFECT_OPTIONS = ["--cbr", "-b", "64"]
 
 
 def midi_hz(note):
     return 440.0 * 2.0 ** ((note - 69) / 12.0)
 
 
-def tone(freq, seconds, partials, decay, attack=0.005, release=0.04, glide_to=None):
-    """One note: partials given as (ratio, amplitude, decay divisor), each an
+def tone(rate, freq, seconds, partials, decay, attack=0.005, release=0.04, glide_to=None):
+    """One note at rate samples a second: partials given as (ratio, amplitude, decay divisor), each an
     exponentially decaying sine; a linear attack from silence and a linear
     release that ends on exactly zero, so notes never click in or out. With
     glide_to the pitch slides exponentially to that frequency."""
-    n = int(round(seconds * RATE))
+    n = int(round(seconds * rate))
     out = [0.0] * n
-    attack_n = max(1, int(attack * RATE))
-    release_n = max(1, int(release * RATE))
+    attack_n = max(1, int(attack * rate))
+    release_n = max(1, int(release * rate))
     for ratio, amplitude, divisor in partials:
         tau = decay / divisor
         if glide_to is None:
             # A damped rotating phasor: one complex product a sample.
-            step = cmath.exp(complex(-1.0 / (tau * RATE), 2.0 * math.pi * freq * ratio / RATE))
+            step = cmath.exp(complex(-1.0 / (tau * rate), 2.0 * math.pi * freq * ratio / rate))
             z = complex(0.0, 0.0) + amplitude
             for i in range(n):
                 out[i] += z.imag
@@ -51,10 +65,10 @@ def tone(freq, seconds, partials, decay, attack=0.005, release=0.04, glide_to=No
             continue
         phase = 0.0
         for i in range(n):
-            t = i / RATE
+            t = i / rate
             f = freq * (glide_to / freq) ** (t / seconds)
             out[i] += amplitude * math.exp(-t / tau) * math.sin(phase)
-            phase += 2.0 * math.pi * f * ratio / RATE
+            phase += 2.0 * math.pi * f * ratio / rate
     for i in range(min(attack_n, n)):
         out[i] *= i / attack_n
     for i in range(min(release_n, n)):
@@ -101,16 +115,17 @@ ARPEGGIO_VOICE = [(1, 1.0, 1), (2, 0.15, 3)]
 BASS_VOICE = [(1, 1.0, 1), (2, 0.3, 2)]
 
 
-def natural():
-    length = int(round(BARS * 4 * BEAT * RATE))
+def natural(rate):
+    length = int(round(BARS * 4 * BEAT * rate))
     track = [0.0] * length
     cache = {}
 
     def play(beat, seconds, note, voice, decay, level):
         key = (seconds, note, id(voice), decay, level)
         if key not in cache:
-            cache[key] = [level * s for s in tone(midi_hz(note), seconds, voice, decay, release=0.12)]
-        mix_into(track, cache[key], int(round(beat * BEAT * RATE)))
+            cache[key] = [level * s for s in tone(rate, midi_hz(note), seconds, voice, decay,
+                                                  release=0.12)]
+        mix_into(track, cache[key], int(round(beat * BEAT * rate)))
 
     for beat, beats, note in MELODY:
         # A note rings a little past its written length, and the last one
@@ -128,32 +143,40 @@ def natural():
     return samples
 
 
-def tring():
+def tring(rate):
     # Two bell strikes a fifth apart, quick and bright.
     bell = [(1, 1.0, 1), (2.0, 0.5, 1.6), (3.01, 0.28, 2.4), (4.16, 0.16, 3.2), (5.43, 0.1, 4)]
-    length = int(0.9 * RATE)
+    length = int(0.9 * rate)
     track = [0.0] * length
-    mix_into(track, tone(midi_hz(84), 0.9, bell, 0.28, attack=0.002, release=0.08), 0)
-    second = tone(midi_hz(91), 0.9 - 0.09, bell, 0.3, attack=0.002, release=0.08)
-    mix_into(track, second, int(0.09 * RATE))
+    mix_into(track, tone(rate, midi_hz(84), 0.9, bell, 0.28, attack=0.002, release=0.08), 0)
+    second = tone(rate, midi_hz(91), 0.9 - 0.09, bell, 0.3, attack=0.002, release=0.08)
+    mix_into(track, second, int(0.09 * rate))
     return normalise(track, 0.42)
 
 
-def suarapilih():
+def suarapilih(rate):
     # A short, soft, falling low tone.
     voice = [(1, 1.0, 1), (2, 0.35, 1.5), (3, 0.18, 2)]
-    return normalise(tone(150.0, 0.5, voice, 0.45, attack=0.012, release=0.12, glide_to=105.0),
-                     0.42)
+    return normalise(
+        tone(rate, 150.0, 0.5, voice, 0.45, attack=0.012, release=0.12, glide_to=105.0), 0.42)
 
 
-def write_wav(path, samples):
+# name, synthesiser, sample rate, encoder options
+SOUNDS = [
+    ("natural", natural, MUSIC_RATE, MUSIC_OPTIONS),
+    ("tring", tring, EFFECT_RATE, EFFECT_OPTIONS),
+    ("suarapilih", suarapilih, EFFECT_RATE, EFFECT_OPTIONS),
+]
+
+
+def write_wav(path, samples, rate):
     pcm = array.array("h", (max(-32767, min(32767, round(s * 32767))) for s in samples))
     if sys.byteorder == "big":
         pcm.byteswap()  # WAV is little-endian
     frames = pcm.tobytes()
     with open(path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", 36 + len(frames)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16))
+        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16))
         f.write(b"data" + struct.pack("<I", len(frames)) + frames)
 
 
@@ -166,14 +189,14 @@ def main():
         sys.exit("synth.py: lame not found (scripts/install-deps.sh installs it)")
     entries = []
     with tempfile.TemporaryDirectory() as work:
-        for name, make in (("natural", natural), ("tring", tring), ("suarapilih", suarapilih)):
-            samples = make()
+        for name, make, rate, options in SOUNDS:
+            samples = make(rate)
             wav = os.path.join(work, name + ".wav")
-            write_wav(wav, samples)
+            write_wav(wav, samples, rate)
             target = os.path.join(out_dir, name + ".mp3")
-            subprocess.run([lame, *LAME_OPTIONS, wav, target], check=True)
+            subprocess.run([lame, *LAME_COMMON, *options, wav, target], check=True)
             entries.append({"name": name, "file": "sounds/" + name + ".mp3",
-                            "durationMs": round(len(samples) * 1000 / RATE)})
+                            "durationMs": round(len(samples) * 1000 / rate)})
     with open(os.path.join(out_dir, "sounds.json"), "w") as f:
         json.dump(entries, f, indent=2)
         f.write("\n")

@@ -122,16 +122,22 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
         platform{stage, timers, random, sound, storage, lifecycle, log, *ads} {
     transcript.setEnabled(record);
     stage.setObserver(this);
-    if (auto* standin = dynamic_cast<StandinAdNetwork*>(ads.get())) {
+    if (StandinAdNetwork* standin = standinAds()) {
       standin->setObserver(this);
-    } else if (auto* none = dynamic_cast<NoAdNetwork*>(ads.get())) {
-      none->setObserver(this);
+    } else {
+      static_cast<NoAdNetwork&>(*ads).setObserver(this);
     }
   }
 
   ~Impl() override {
     stage.setObserver(nullptr);
     scheduler.cancel(nextFrame);
+  }
+
+  // makeAdNetwork makes the stand-in for every setting but Unsupported.
+  StandinAdNetwork* standinAds() {
+    if (options.ads == HeadlessOptions::Ads::Unsupported) return nullptr;
+    return static_cast<StandinAdNetwork*>(ads.get());
   }
 
   Transcript* recorder() { return record ? &transcript : nullptr; }
@@ -323,7 +329,7 @@ DirectoryStorage& HeadlessBackend::directoryStorage() {
   return impl_->directory;
 }
 StandinAdNetwork* HeadlessBackend::standinAds() {
-  return dynamic_cast<StandinAdNetwork*>(impl_->ads.get());
+  return impl_->standinAds();
 }
 void HeadlessBackend::setStageObserver(StageObserver* observer) {
   impl_->extra = observer;

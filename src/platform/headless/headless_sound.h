@@ -8,16 +8,14 @@
 
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/playing_channels.h"
 #include "platform/scheduler.h"
 #include "platform/sound_output.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {
-
-class HeadlessChannel;
 
 class HeadlessSoundOutput final : public SoundOutput {
  public:
@@ -32,17 +30,14 @@ class HeadlessSoundOutput final : public SoundOutput {
   void setMasterVolume(double volume) override;
   double masterVolume() const override { return volume_; }
   void stopAll() override;
-  int playingCount() const override { return static_cast<int>(playing_.size()); }
+  int playingCount() const override { return channels_.count(); }
 
  private:
-  void completed(const std::shared_ptr<HeadlessChannel>& channel);
-
   Scheduler& scheduler_;
   const Movie& movie_;
   Transcript* transcript_;
   double volume_ = 1.0;
-  // The output holds every playing channel: the logic may keep none of them.
-  std::vector<std::shared_ptr<HeadlessChannel>> playing_;
+  PlayingChannels channels_;
 };
 
 }  // namespace kuis

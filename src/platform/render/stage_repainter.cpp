@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/affine.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/picture_bounds.h"
 #include "platform/render/stage_painter.h"
 
@@ -111,8 +112,10 @@ void StageRepainter::paintRegion(Canvas& canvas, const Movie& movie, const AdLay
                                  const Rect& region) {
   canvas.save();
   canvas.clipRect(region);
-  // The bars continue the scene in the stage's own colour.
-  canvas.fillRect(region, movie.background);
+  for (const LetterboxBar& bar : bars_) {
+    if (bar.rect.intersects(region)) canvas.fillRect(bar.rect, bar.color);
+  }
+  canvas.fillRect(stageRect_, movie.background);
   canvas.save();
   canvas.clipRect(stageRect_);
   for (const Item& item : items_) {
@@ -128,11 +131,19 @@ void StageRepainter::paintRegion(Canvas& canvas, const Movie& movie, const AdLay
     canvas.restore();
   }
   canvas.restore();
-  if (ads.banner || ads.interstitial) {
+  if (ads.banner) {
+    // In the stage's top-left corner, with the stage's scale.
+    canvas.save();
+    canvas.clipRect(stageRect_);
+    canvas.transform(
+        compose(scaling(screen_.pixelRatio, screen_.pixelRatio), screen_.box.toScreen()));
+    paintBanner(canvas, ads);
+    canvas.restore();
+  }
+  if (ads.interstitial) {
     canvas.save();
     canvas.transform(compose(scaling(screen_.pixelRatio, screen_.pixelRatio),
                              translation(screen_.adArea.x, screen_.adArea.y)));
-    paintBanner(canvas, ads);
     paintInterstitial(canvas, ads, screen_.adArea.w, screen_.adArea.h);
     canvas.restore();
   }
@@ -144,9 +155,13 @@ bool StageRepainter::draw(Canvas& canvas, const StagePlayer& stage, const AdLaye
   const Movie& movie = stage.movie();
   screen_ = screen;
   const Rect output{0, 0, static_cast<double>(screen.pixelW), static_cast<double>(screen.pixelH)};
-  const Transform toOutput =
-      compose(scaling(screen.pixelRatio, screen.pixelRatio), screen.box.toScreen());
-  stageRect_ = wholePixels(transformRect(toOutput, Rect{0, 0, movie.width, movie.height}), output);
+  // The letterbox in device pixels: the stage's edges on whole pixels, as
+  // the bars meet them.
+  const Letterbox box{screen.box.scale * screen.pixelRatio, screen.box.offsetX * screen.pixelRatio,
+                      screen.box.offsetY * screen.pixelRatio};
+  const Transform toOutput = letterboxStageTransform(movie, box);
+  stageRect_ = letterboxStageRect(movie, box);
+  bars_ = letterboxBars(movie, box, output.w, output.h);
 
   items_.clear();
   stage.forEachVisible([&](const StageObject& object) {

@@ -3,7 +3,8 @@
 // rectangles where something changed since the last draw.
 //
 // Each visible object is an item with the bounds of its ink (picture_bounds.h)
-// on the output. A rectangle is redrawn from the bottom up (bars, the stage's
+// on the output. A rectangle is redrawn from the bottom up (the bars of
+// letterbox_bars.h, the stage's
 // background, every item that reaches into it, the ad layer), clipped to
 // whole output pixels, so that it comes out as a whole repaint would draw it.
 // The whole output is drawn when the screen, the ad layer or the order of the
@@ -17,6 +18,7 @@
 
 #include "platform/render/canvas.h"
 #include "platform/render/letterbox.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/stage_player.h"
 
@@ -64,7 +66,8 @@ class StageRepainter {
   std::vector<Item> items_, drawn_;
   std::unordered_map<const Picture*, Rect> pictureBounds_;
   ScreenGeometry screen_;
-  Rect stageRect_;  // device pixels
+  Rect stageRect_;                  // device pixels
+  std::vector<LetterboxBar> bars_;  // device pixels
   std::optional<ScreenGeometry> drawnScreen_;
   std::optional<AdLayerState> drawnAds_;
   bool whole_ = true, lastWhole_ = false;

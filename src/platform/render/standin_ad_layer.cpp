@@ -35,6 +35,12 @@ Rect adBannerRect() {
   return Rect{0, 0, StandinAdNetwork::kBannerWidth, StandinAdNetwork::kBannerHeight};
 }
 
+Rect adBannerScreenRect(const Letterbox& box) {
+  const Rect r = adBannerRect();
+  return Rect{box.offsetX + r.x * box.scale, box.offsetY + r.y * box.scale, r.w * box.scale,
+              r.h * box.scale};
+}
+
 Rect adCloseRect(double screenW, double /*screenH*/) {
   return Rect{screenW - kCloseMargin - kCloseSize, kCloseMargin, kCloseSize, kCloseSize};
 }
@@ -83,11 +89,12 @@ void paintInterstitial(Canvas& canvas, const AdLayerState& state, double screenW
       4);
 }
 
-AdTouch adTouchAt(const AdLayerState& state, double x, double y, double screenW, double screenH) {
+AdTouch adTouchAt(const AdLayerState& state, double x, double y, double screenW, double screenH,
+                  const Letterbox& box) {
   if (state.interstitial) {
     return adCloseRect(screenW, screenH).contains(x, y) ? AdTouch::Close : AdTouch::Swallowed;
   }
-  if (state.banner && adBannerRect().contains(x, y)) return AdTouch::Swallowed;
+  if (state.banner && adBannerScreenRect(box).contains(x, y)) return AdTouch::Swallowed;
   return AdTouch::None;
 }
 

@@ -1,14 +1,19 @@
 // The stand-in ad network's look: its banner strip and its full-screen
 // interstitial with a close control, for whichever renderer the back end uses.
 //
-// Everything is in the screen's logical units (density-independent points,
-// the window's own size on the desktop), with the origin at the screen's
-// top-left corner, above the letterboxed stage.
+// The banner lies wholly inside the letterboxed stage, at its top-left
+// corner, where the artwork keeps the band for it (iklan2): it is drawn in
+// stage units with the stage's transform and scales with the stage, so that
+// whatever the screen's shape it never straddles a letterbox bar. The
+// interstitial covers the whole screen, bars too, in the screen's logical
+// units (density-independent points, the window's own size on the desktop)
+// from the screen's top-left corner.
 #pragma once
 
 #include <string>
 
 #include "platform/render/canvas.h"
+#include "platform/render/letterbox.h"
 #include "platform/stage/movie.h"
 #include "platform/standin_ad_network.h"
 
@@ -25,13 +30,17 @@ struct AdLayerState {
 // What the network shows now.
 AdLayerState adLayerState(const StandinAdNetwork& network);
 
-// The banner strip: 320 x 50 at the top-left corner.
+// The banner strip in stage units: 320 x 50 at the stage's top-left corner.
 Rect adBannerRect();
+// The banner strip on a screen the stage is letterboxed into by box, in the
+// box's screen units.
+Rect adBannerScreenRect(const Letterbox& box);
 // The interstitial's close control on a screen of the given logical size.
 Rect adCloseRect(double screenW, double screenH);
 
-// Draws the banner strip, when placed, and the interstitial, when showing,
-// over whatever the canvas holds.
+// Draws the banner strip, when placed, in stage units (draw it with the
+// stage's transform), and the interstitial, when showing, in the screen's
+// logical units, over whatever the canvas holds.
 void paintBanner(Canvas& canvas, const AdLayerState& state);
 void paintInterstitial(Canvas& canvas, const AdLayerState& state, double screenW, double screenH);
 
@@ -41,6 +50,9 @@ enum class AdTouch {
   Swallowed,  // the ad layer took it (the banner, or the interstitial's body)
   Close,      // the interstitial's close control: close it
 };
-AdTouch adTouchAt(const AdLayerState& state, double x, double y, double screenW, double screenH);
+// x, y, screenW and screenH are in the screen's logical units, and box fits
+// the stage to that screen.
+AdTouch adTouchAt(const AdLayerState& state, double x, double y, double screenW, double screenH,
+                  const Letterbox& box);
 
 }  // namespace kuis

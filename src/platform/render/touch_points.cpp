@@ -10,7 +10,11 @@ void TouchPoints::begin(std::int64_t pointer, double x, double y) {
   if (points_.count(pointer) != 0) return;
   Touch& point = points_[pointer];
   if (ads_ != nullptr) {
-    switch (adTouchAt(adLayerState(*ads_), x - adArea_.x, y - adArea_.y, adArea_.w, adArea_.h)) {
+    // The ad layer's own coordinates start at its area's corner; the stage's
+    // letterbox, where the banner lies, moves with them.
+    const Letterbox inArea{box_.scale, box_.offsetX - adArea_.x, box_.offsetY - adArea_.y};
+    switch (adTouchAt(adLayerState(*ads_), x - adArea_.x, y - adArea_.y, adArea_.w, adArea_.h,
+                      inArea)) {
       case AdTouch::Close:
         ads_->close();
         point.toAds = true;

@@ -1,5 +1,8 @@
 // kuis: the game's desktop executable. It takes no command line: the movie
 // is the one built into the program, or artwork/kuis.json beside it.
+// Exit status: 0 when the game ends (Exit, the window closed), 3 when no
+// window can open (scripts/play.sh then plays the headless game instead),
+// 1 for anything else that stops it, such as a movie that does not load.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -8,6 +11,8 @@
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
+
+constexpr int kNoWindowStatus = 3;
 
 std::filesystem::path moviePath() {
   if (char* base = SDL_GetBasePath()) {
@@ -28,6 +33,9 @@ int main(int, char**) {
     kuis::QuizStage game(backend.platform());
     backend.launch();
     return backend.run();
+  } catch (const kuis::SdlError& error) {
+    std::fprintf(stderr, "kuis: %s\n", error.what());
+    return kNoWindowStatus;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kuis: %s\n", error.what());
     return 1;

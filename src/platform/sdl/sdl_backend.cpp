@@ -9,8 +9,10 @@
 #include <random>
 
 #include "platform/directory_storage.h"
+#include "platform/frame_pacer.h"
 #include "platform/no_ad_network.h"
 #include "platform/render/cairo/font_files.h"
+#include "platform/render/touch_points.h"
 #include "platform/scheduled_timers.h"
 #include "platform/scheduler.h"
 #include "platform/sdl/console_log.h"
@@ -74,6 +76,54 @@ void warmUpFonts() {
   cairo_surface_destroy(surface);
 }
 
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+std::string environmentValue(const char* name) {
+  return std::string(name) + (isSet(name) ? "=" + std::string(std::getenv(name)) : " not set");
+}
+
+// The video drivers to try for a window someone can see, in SDL's own order:
+// not those that show nothing (offscreen, and dummy with its evdev variant),
+// which SDL would otherwise fall back on, and not Wayland where it cannot
+// connect (no socket path in WAYLAND_DISPLAY and no XDG_RUNTIME_DIR to find
+// one in): libwayland would only print a complaint about XDG_RUNTIME_DIR on
+// its way to failing.
+std::string windowDrivers() {
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  const bool waylandReachable =
+      isSet("XDG_RUNTIME_DIR") || (waylandDisplay != nullptr && waylandDisplay[0] == '/');
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandReachable) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
+// Starts SDL's video on a driver that can show a window; throws SdlError
+// saying what SDL reported and what the environment offered it.
+void startVideo() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool choose = asked == nullptr || *asked == '\0';
+  const std::string drivers = choose ? windowDrivers() : std::string(asked);
+  if (drivers.empty()) throw SdlError("cannot open the window: this SDL has no windowing driver");
+  if (choose) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  const std::string why = SDL_GetError();
+  if (choose) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (started != 0) {
+    SDL_Quit();
+    throw SdlError("cannot open the window: SDL started no video driver (" + why + "; " +
+                   environmentValue("DISPLAY") + ", " + environmentValue("WAYLAND_DISPLAY") + ")");
+  }
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -86,6 +136,7 @@ struct SdlBackend::Impl {
   std::unique_ptr<Storage> storage;
   NoAdNetwork noAds;
   std::unique_ptr<StagePlayer> stage;
+  std::unique_ptr<FramePacer> pacer;
   std::unique_ptr<SdlStageRenderer> renderer;
   std::unique_ptr<Platform> platform;
   Uint64 clockStart = 0;
@@ -130,17 +181,8 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   // 15 ms for a UTF-8 locale), is not needed.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
 #endif
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    throw SdlError(std::string("cannot start SDL's video: ") + SDL_GetError());
-  }
-  // Without a display SDL falls back to drivers that show nothing; that is
-  // only wanted when asked for by name (tests, benchmarks).
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
-    SDL_Quit();
-    throw SdlError("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-  }
+  // Drivers that show nothing (tests, benchmarks) only when asked for by name.
+  startVideo();
   // The window opens hidden while the movie loads; its size, which follows
   // the stage's, is set once the movie is there.
   window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -202,6 +244,9 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     standin_ = std::make_unique<StandinAdNetwork>(m.scheduler, options_.standinAds);
   }
   m.stage = std::make_unique<StagePlayer>(m.movie);
+  m.pacer = std::make_unique<FramePacer>(
+      m.scheduler, *m.stage, [this] { return now(); }, options_.maxCatchUpFrames);
+  touches_ = std::make_unique<TouchPoints>(*m.stage, standin_.get());
   // The movie was read whole before the launch.
   m.stage->setBytesLoaded(m.movie->totalBytes);
   AdNetwork& ads = standin_ ? static_cast<AdNetwork&>(*standin_) : m.noAds;
@@ -212,6 +257,8 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
 SdlBackend::~SdlBackend() {
   Impl& m = *impl_;
   m.platform.reset();
+  touches_.reset();
+  m.pacer.reset();
   m.stage.reset();
   standin_.reset();
   m.timers.reset();
@@ -245,49 +292,22 @@ void SdlBackend::launch() {
   if (launched_) return;
   launched_ = true;
   Impl& m = *impl_;
-  launchTime_ = now();
-  m.scheduler.advanceClock(launchTime_);
+  const double start = now();
+  m.scheduler.advanceClock(start);
   m.stage->start();
-  ticking_ = true;
-  m.scheduler.schedule(launchTime_ + m.movie->framePeriodMs(), [this] { frameTick(1); });
+  m.pacer->launch(start);
   if (lifecycle_->exitRequested()) exited_ = true;
 }
 
 void SdlBackend::resumeFrameTicks() {
-  Impl& m = *impl_;
-  if (ticking_ || !launched_ || exited_ || !m.stage->needsFrameTicks()) return;
-  // Back on the launch's grid: the first grid point after the scheduler's
-  // time, which is the due time of the event that just ran, or the last loop
-  // turn's time for a change made between turns.
-  const double period = m.movie->framePeriodMs();
-  const auto next =
-      static_cast<std::int64_t>(std::floor((m.scheduler.now() - launchTime_) / period)) + 1;
-  ticking_ = true;
-  m.scheduler.schedule(launchTime_ + static_cast<double>(next) * period,
-                       [this, next] { frameTick(next); });
+  if (launched_ && !exited_) impl_->pacer->resume();
 }
 
-void SdlBackend::frameTick(std::int64_t k) {
-  Impl& m = *impl_;
-  ++frameTicks_;
-  m.stage->advanceFrame();
-  if (!m.stage->needsFrameTicks()) {
-    // A tick would change nothing until an event, a timer or a sound makes
-    // the stage move again (resumeFrameTicks); the loop sleeps till then.
-    ticking_ = false;
-    return;
-  }
-  const double period = m.movie->framePeriodMs();
-  std::int64_t next = k + 1;
-  const double late = now() - (launchTime_ + static_cast<double>(next) * period);
-  if (late > options_.maxCatchUpFrames * period) {
-    // After a stall, skip what cannot be caught up rather than racing through it.
-    const auto current = static_cast<std::int64_t>(std::floor((now() - launchTime_) / period));
-    framesSkipped_ += static_cast<std::uint64_t>(current - next);
-    next = current;
-  }
-  m.scheduler.schedule(launchTime_ + static_cast<double>(next) * period,
-                       [this, next] { frameTick(next); });
+std::uint64_t SdlBackend::frameTicks() const {
+  return impl_->pacer->frameTicks();
+}
+std::uint64_t SdlBackend::framesSkipped() const {
+  return impl_->pacer->framesSkipped();
 }
 
 void SdlBackend::runDue() {
@@ -324,8 +344,7 @@ void SdlBackend::present() {
   bool drawn = false;
   if (framesPresented_ == 0) {
     CairoImages images([&m](const std::string& line) { m.log->write(line); });
-    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint,
-                           SdlRenderSettings{}.barColor, images);
+    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint, images);
   }
   if (!drawn) m.renderer->draw(*m.stage, ads, pw, ph, pixelsPerPoint);
   if (drawn || !m.renderer->drewIntoWindowSurface() || !updateDrawnRects()) {
@@ -390,40 +409,37 @@ int SdlBackend::run() {
   return 0;
 }
 
-void SdlBackend::pointerDown(double x, double y) {
+void SdlBackend::touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger,
+                            double x, double y) {
+  std::int64_t pointer = 0;
+  if (!mouse) {
+    const auto key = std::make_pair(device, finger);
+    auto it = fingers_.find(key);
+    if (it == fingers_.end()) {
+      if (phase != PointPhase::Down) return;  // a finger that came down elsewhere
+      it = fingers_.emplace(key, nextFinger_++).first;
+    }
+    pointer = it->second;
+    if (phase == PointPhase::Up) fingers_.erase(it);
+  }
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  if (standin_) {
-    switch (adTouchAt(adState(), x, y, ww, wh)) {
-      case AdTouch::Close:
-        standin_->close();
-        pointerToAds_ = true;
-        return;
-      case AdTouch::Swallowed:
-        pointerToAds_ = true;
-        return;
-      case AdTouch::None:
-        break;
-    }
+  touches_->setScreen(Rect{0, 0, static_cast<double>(ww), static_cast<double>(wh)},
+                      windowLetterbox());
+  switch (phase) {
+    case PointPhase::Down:
+      // A point still down has lost its end on the way (the window missed a
+      // release): that touch ends where it last was, and this one begins.
+      touches_->cancel(pointer);
+      touches_->begin(pointer, x, y);
+      break;
+    case PointPhase::Move:
+      touches_->move(pointer, x, y);
+      break;
+    case PointPhase::Up:
+      touches_->end(pointer, x, y);
+      break;
   }
-  pointerToAds_ = false;
-  const Point p = windowLetterbox().toStage(x, y);
-  impl_->stage->touch(TouchPhase::Begin, p.x, p.y);
-}
-
-void SdlBackend::pointerMove(double x, double y) {
-  if (pointerToAds_) return;
-  const Point p = windowLetterbox().toStage(x, y);
-  impl_->stage->touch(TouchPhase::Move, p.x, p.y);
-}
-
-void SdlBackend::pointerUp(double x, double y) {
-  if (pointerToAds_) {
-    pointerToAds_ = false;
-    return;
-  }
-  const Point p = windowLetterbox().toStage(x, y);
-  impl_->stage->touch(TouchPhase::End, p.x, p.y);
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
@@ -442,6 +458,12 @@ void SdlBackend::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         exited_ = true;
         return;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // The window will not hear the ends of the touches down now: each
+        // ends where it last was.
+        touches_->cancelAll();
+        fingers_.clear();
       }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         impl_->renderer->clearCache();
@@ -463,37 +485,31 @@ void SdlBackend::handle(const SDL_Event& event) {
       impl_->renderer->clearCache();
       dirty_ = true;
       break;
+    // The mouse is one touch point and each finger another; none counts
+    // twice, as SDL makes no mouse events of touches nor touches of the mouse
+    // (and any it made would be marked and are passed over).
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      if (pointer_ != Pointer::None) break;
-      pointer_ = Pointer::Mouse;
-      pointerDown(event.button.x, event.button.y);
-      break;
-    case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || pointer_ != Pointer::Mouse) break;
-      pointerMove(event.motion.x, event.motion.y);
-      break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      if (pointer_ != Pointer::Mouse) break;
-      pointer_ = Pointer::None;
-      pointerUp(event.button.x, event.button.y);
+      touchPoint(event.type == SDL_MOUSEBUTTONDOWN ? PointPhase::Down : PointPhase::Up, true, 0, 0,
+                 event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      touchPoint(PointPhase::Move, true, 0, 0, event.motion.x, event.motion.y);
       break;
     case SDL_FINGERDOWN:
-      if (pointer_ != Pointer::None) break;  // one touch point at a time
-      pointer_ = Pointer::Finger;
-      finger_ = event.tfinger.fingerId;
-      pointerDown(event.tfinger.x * ww, event.tfinger.y * wh);
-      break;
     case SDL_FINGERMOTION:
-      if (pointer_ != Pointer::Finger || event.tfinger.fingerId != finger_) break;
-      pointerMove(event.tfinger.x * ww, event.tfinger.y * wh);
+    case SDL_FINGERUP: {
+      const SDL_TouchFingerEvent& f = event.tfinger;
+      if (f.touchId == SDL_MOUSE_TOUCHID) break;
+      const double x = f.x * ww, y = f.y * wh;  // fingers report fractions of the window
+      touchPoint(event.type == SDL_FINGERDOWN     ? PointPhase::Down
+                 : event.type == SDL_FINGERMOTION ? PointPhase::Move
+                                                  : PointPhase::Up,
+                 false, f.touchId, f.fingerId, x, y);
       break;
-    case SDL_FINGERUP:
-      if (pointer_ != Pointer::Finger || event.tfinger.fingerId != finger_) break;
-      pointer_ = Pointer::None;
-      pointerUp(event.tfinger.x * ww, event.tfinger.y * wh);
-      break;
+    }
     case SDL_KEYDOWN:
       if (event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         lifecycle_->keyDown(kKeyBack);

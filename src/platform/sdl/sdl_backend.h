@@ -2,19 +2,17 @@
 //
 // Implements: a resizable portrait window at the stage's aspect ratio with
 // the stage letterboxed in it and drawn at the window's pixel size
-// (SdlStageRenderer), frame pacing and timers on one monotonic clock, mouse
-// and touch as single touch points, the back key and window close, sound
+// (SdlStageRenderer), frame pacing and timers on one monotonic clock, the
+// mouse and each finger as touch points of their own, each event delivered to
+// the topmost visible object under its point, the back key and window close, sound
 // (SdlSoundOutput), private storage in SDL's pref path, a seeded random
 // source and the stand-in ad network (or none).
 //
 // The main loop sleeps in SDL_WaitEventTimeout until the next input or the
 // next due event (a frame tick, a timer tick, an ad event), and draws only
 // when the stage or the ad layer changed, so a still screen costs next to
-// nothing. Frame tick k is due at launch + k * frame period; after a stall at
-// most maxCatchUpFrames missed ticks are run and the rest skipped. While a
-// tick would change nothing (StagePlayer::needsFrameTicks) none is scheduled;
-// once an event, timer, sound or ad makes the stage move again ticks resume
-// at the next point of the same grid.
+// nothing. Frame ticks follow the launch's grid (FramePacer): none while a
+// tick would change nothing, at most maxCatchUpFrames run after a stall.
 // Depends on SDL2, SDL2_mixer (loaded at run time) and cairo.
 #pragma once
 
@@ -23,10 +21,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/render/letterbox.h"
@@ -38,6 +38,7 @@ namespace kuis {
 
 class SdlSoundOutput;
 class SdlLifecycle;
+class TouchPoints;
 
 // SDL could not start (no video, no window, no renderer).
 class SdlError : public std::runtime_error {
@@ -109,8 +110,8 @@ class SdlBackend {
   SdlLifecycle& lifecycle() { return *lifecycle_; }
   const std::filesystem::path& storageDirectory() const { return storageDir_; }
   std::uint64_t framesPresented() const { return framesPresented_; }
-  std::uint64_t frameTicks() const { return frameTicks_; }
-  std::uint64_t framesSkipped() const { return framesSkipped_; }
+  std::uint64_t frameTicks() const;
+  std::uint64_t framesSkipped() const;
   // Draws the current frame now, changed or not, and presents it.
   void present();
 
@@ -118,10 +119,11 @@ class SdlBackend {
   struct Impl;
   void runDue();
   void handle(const SDL_Event& event);
-  void pointerDown(double x, double y);
-  void pointerMove(double x, double y);
-  void pointerUp(double x, double y);
-  void frameTick(std::int64_t k);
+  enum class PointPhase { Down, Move, Up };
+  // A touch point's event at a window point in the window's logical units:
+  // the mouse's left button (mouse true), or one finger of one device.
+  void touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
+                  double y);
   void resumeFrameTicks();
   void drawIfChanged();
   // Shows what the renderer drew into the window's surface; false if the
@@ -139,17 +141,14 @@ class SdlBackend {
   std::filesystem::path storageDir_;
   std::uint32_t wakeEvent_ = 0;
   bool launched_ = false, exited_ = false, dirty_ = true;
-  bool ticking_ = false;  // a frame tick is scheduled
-  double launchTime_ = 0;
   std::uint64_t drawnRevision_ = 0;
   std::optional<AdLayerState> drawnAds_;
-  std::uint64_t framesPresented_ = 0, frameTicks_ = 0, framesSkipped_ = 0;
-  // The one touch point: the mouse, a finger, or none; and whether the ad
-  // layer took it at its begin.
-  enum class Pointer { None, Mouse, Finger };
-  Pointer pointer_ = Pointer::None;
-  SDL_FingerID finger_ = 0;
-  bool pointerToAds_ = false;
+  std::uint64_t framesPresented_ = 0;
+  // The touch points, each followed on its own (touch_points.h): the mouse is
+  // pointer 0, and each finger down gets a pointer of its own.
+  std::unique_ptr<TouchPoints> touches_;
+  std::map<std::pair<SDL_TouchID, SDL_FingerID>, std::int64_t> fingers_;
+  std::int64_t nextFinger_ = 1;
 };
 
 }  // namespace kuis

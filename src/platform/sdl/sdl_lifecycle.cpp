@@ -4,14 +4,8 @@
 
 namespace kuis {
 
-void SdlLifecycle::keepAwake() {
+void SdlLifecycle::holdScreenOn() {
   SDL_DisableScreenSaver();
-  keptAwake_ = true;
-}
-
-void SdlLifecycle::keyDown(int keyCode) {
-  const bool cancelled = keys_.dispatch(keyCode);
-  if (keyCode == kKeyBack && !cancelled) exitRequested_ = true;
 }
 
 }  // namespace kuis

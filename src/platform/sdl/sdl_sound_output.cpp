@@ -22,6 +22,28 @@ constexpr float kKnee = 0.8f;
 
 std::atomic<SdlSoundOutput*> current{nullptr};
 
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib prints lines of its own on standard error for each step of a
+// failed device lookup: on a machine without a sound card, eight of them
+// before SDL's one-line reason, which goes to the debug log as "sound off".
+// Its messages are dropped here, in the same library SDL's ALSA driver loads
+// (it stays loaded for the process). Without alsa-lib there is nothing to do.
+void quietAlsa() {
+  static const bool done = [] {
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (alsa == nullptr) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (void* set = SDL_LoadFunction(alsa, "snd_lib_error_set_handler")) {
+      reinterpret_cast<SetHandler>(set)(&ignoreAlsaMessage);
+    }
+    return true;
+  }();
+  (void)done;
+  SDL_ClearError();
+}
+
 }  // namespace
 
 class SdlSoundChannel final : public SoundChannel {
@@ -56,6 +78,7 @@ void SdlSoundOutput::openDevice() {
     log_.write("sound off: " + why);
     return;
   }
+  quietAlsa();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log_.write(std::string("sound off: no audio device (") + SDL_GetError() + ")");

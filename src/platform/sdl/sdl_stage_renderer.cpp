@@ -8,6 +8,7 @@
 
 #include "platform/render/affine.h"
 #include "platform/render/cairo/raster.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 
 namespace kuis {
@@ -81,6 +82,12 @@ SDL_Rect hull(const SDL_Rect& a, const SDL_Rect& b) {
   const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// A rectangle of whole numbers as SDL's.
+SDL_Rect wholePixels(const Rect& r) {
+  return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                  static_cast<int>(r.h)};
 }
 
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -597,15 +604,18 @@ void SdlStageRenderer::addObject(const Movie& movie, const StageObject& object,
   }
 }
 
-void SdlStageRenderer::addAds(const AdLayerState& ads, int pixelW, int pixelH,
+void SdlStageRenderer::addAds(const AdLayerState& ads, const Letterbox& box, int pixelW, int pixelH,
                               double pixelsPerPoint) {
-  const Transform toPixels = scaling(pixelsPerPoint, pixelsPerPoint);
-  const std::string scale = scaleKey(pixelsPerPoint);
+  // The banner in the stage, with the stage's scale; the interstitial over
+  // the whole output.
   if (ads.banner) {
     addItem(
-        "ab" + scale + ":" + ads.bannerUnit, pixelsPerPoint,
-        [&](Canvas& canvas) { paintBanner(canvas, ads); }, toPixels, 1, false);
+        "ab" + scaleKey(box.scale) + ":" + ads.bannerUnit, box.scale,
+        [&](Canvas& canvas) { paintBanner(canvas, ads); }, box.toScreen(), 1, true);
   }
+  if (!(pixelsPerPoint > 0)) return;
+  const Transform toPixels = scaling(pixelsPerPoint, pixelsPerPoint);
+  const std::string scale = scaleKey(pixelsPerPoint);
   const std::string sizeKey = std::to_string(pixelW) + "x" + std::to_string(pixelH);
   const std::string key = "ai" + scale + ":" + sizeKey + ":" + ads.interstitialUnit;
   if (ads.interstitial) {
@@ -825,13 +835,10 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
                             int pixelH, double pixelsPerPoint) {
   const Movie& movie = stage.movie();
   const Letterbox box = Letterbox::fit(movie.width, movie.height, pixelW, pixelH);
-  const int x0 = static_cast<int>(std::lround(box.offsetX));
-  const int y0 = static_cast<int>(std::lround(box.offsetY));
-  stageRect_ =
-      SDL_Rect{x0, y0, static_cast<int>(std::lround(box.offsetX + movie.width * box.scale)) - x0,
-               static_cast<int>(std::lround(box.offsetY + movie.height * box.scale)) - y0};
+  stageRect_ = wholePixels(letterboxStageRect(movie, box));
   outputRect_ = SDL_Rect{0, 0, pixelW, pixelH};
   background_ = movie.background;
+  bars_ = letterboxBars(movie, box, pixelW, pixelH);
 
   // SDL's software renderer draws into the window's own surface; when that
   // holds pixels of the output's size laid out as cairo's (0xAARRGGBB in a
@@ -858,11 +865,11 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
 
   items_.clear();
   stage.forEachVisible([&](const StageObject& object) { addObject(movie, object, box); });
-  if (pixelsPerPoint > 0) addAds(ads, pixelW, pixelH, pixelsPerPoint);
+  addAds(ads, box, pixelW, pixelH, pixelsPerPoint);
 
   bool whole = repaintAll_ || settings_.plainRepaint || !keepsPixels_ || target != drawnTarget_ ||
                !sameRect(stageRect_, drawnStage_) || !sameRect(outputRect_, drawnOutput_) ||
-               !(background_ == drawnBackground_);
+               !(background_ == drawnBackground_) || bars_ != drawnBars_;
   std::vector<SDL_Rect> regions;
   if (!whole) {
     regions = damage();
@@ -875,21 +882,20 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
     if (2 * total > area(stageRect_)) whole = true;
   }
   if (whole) {
-    // The bars around the stage; the stage itself is composed below.
-    const SDL_Rect& r = stageRect_;
-    std::vector<SDL_Rect> bars{{0, 0, pixelW, r.y},
-                               {0, r.y + r.h, pixelW, pixelH - r.y - r.h},
-                               {0, r.y, r.x, r.h},
-                               {r.x + r.w, r.y, pixelW - r.x - r.w, r.h}};
-    std::erase_if(bars, [](const SDL_Rect& bar) { return isEmpty(bar); });
-    if (direct_) {
-      fillDirect(bars, settings_.barColor);
-    } else {
+    // The bars around the stage, each in its colour; the stage itself is
+    // composed below.
+    if (!direct_) {
       SDL_RenderSetClipRect(renderer_, nullptr);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, settings_.barColor.r, settings_.barColor.g,
-                             settings_.barColor.b, 255);
-      SDL_RenderFillRects(renderer_, bars.data(), static_cast<int>(bars.size()));
+    }
+    for (const LetterboxBar& bar : bars_) {
+      const SDL_Rect r = wholePixels(bar.rect);
+      if (direct_) {
+        fillDirect({r}, bar.color);
+      } else {
+        SDL_SetRenderDrawColor(renderer_, bar.color.r, bar.color.g, bar.color.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+      }
     }
     regions.assign(1, outputRect_);
   }
@@ -904,6 +910,7 @@ void SdlStageRenderer::draw(const StagePlayer& stage, const AdLayerState& ads, i
   drawnStage_ = stageRect_;
   drawnOutput_ = outputRect_;
   drawnBackground_ = background_;
+  drawnBars_.swap(bars_);
   drawnTarget_ = target;
   repaintAll_ = false;
   evict();

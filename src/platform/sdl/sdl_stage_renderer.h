@@ -3,16 +3,15 @@
 // the frame is composed from those textures by SDL (on the GPU, or on the CPU
 // with SDL's software renderer).
 //
-// Implements: the letterbox, pictures, text fields, per-object position,
-// scale, rotation and alpha, and the stand-in ad network's banner and
-// interstitial over the stage. On SDL's software renderer drawing into a
-// window of 32-bit pixels, it composes each pixel as few times as it can:
-// pixels that an opaque object above will cover are not drawn, the opaque
-// inside of a picture is copied straight into the window's pixels rather
-// than blended (or filled, where it is one colour), clear parts are skipped,
-// and, as the window keeps its pixels between frames, only what changed
-// since the last frame is drawn again. Everywhere else each texture is one
-// draw and every frame is drawn whole. Depends on SDL2 and cairo.
+// Implements: the letterbox with its bars (letterbox_bars.h), pictures, text
+// fields, per-object position, scale, rotation and alpha, and the stand-in
+// ad network's banner in the stage and interstitial over everything. On SDL's software renderer
+// drawing into a window of 32-bit pixels, it composes each pixel as few times as it can: pixels
+// that an opaque object above will cover are not drawn, the opaque inside of a picture is copied
+// straight into the window's pixels rather than blended (or filled, where it is one colour), clear
+// parts are skipped, and, as the window keeps its pixels between frames, only what changed since
+// the last frame is drawn again. Everywhere else each texture is one draw and every frame is drawn
+// whole. Depends on SDL2 and cairo.
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +27,7 @@
 #include "platform/debug_log.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/letterbox.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/sdl/surface_pixels.h"
 #include "platform/stage/stage_player.h"
@@ -37,7 +37,6 @@ namespace kuis {
 struct SdlRenderSettings {
   // Bytes of textures kept for pictures and texts; least recently drawn go first.
   std::size_t textureBudget = 24u << 20;
-  Color barColor{0, 0, 0, 255};  // the letterbox bars
   // Every frame drawn whole the plain way: the stage filled with its colour,
   // then each texture blended over all of it in order. Gives the same pixels
   // as the default, more slowly; for checking the default against.
@@ -52,9 +51,9 @@ class SdlStageRenderer {
   SdlStageRenderer(const SdlStageRenderer&) = delete;
   SdlStageRenderer& operator=(const SdlStageRenderer&) = delete;
 
-  // Draws the stage and the ad layer over the renderer's whole output of
-  // pixelW x pixelH pixels; pixelsPerPoint converts the ad layer's logical
-  // units to pixels. Does not present. On an output that keeps its pixels,
+  // Draws the stage, its bars and the ad layer over the renderer's whole
+  // output of pixelW x pixelH pixels; pixelsPerPoint converts the
+  // interstitial's logical units to pixels. Does not present. On an output that keeps its pixels,
   // only the parts that differ from the previous draw are drawn again.
   void draw(const StagePlayer& stage, const AdLayerState& ads, int pixelW, int pixelH,
             double pixelsPerPoint);
@@ -146,7 +145,8 @@ class SdlStageRenderer {
   void addItem(const std::string& key, double rasterScale, const Paint& paint,
                const Transform& toPixels, double alpha, bool onStage);
   void addObject(const Movie& movie, const StageObject& object, const Letterbox& box);
-  void addAds(const AdLayerState& ads, int pixelW, int pixelH, double pixelsPerPoint);
+  void addAds(const AdLayerState& ads, const Letterbox& box, int pixelW, int pixelH,
+              double pixelsPerPoint);
   std::vector<SDL_Rect> damage() const;
   // Takes out of open the pixels that cover, an item's opaque pixels, hides.
   void hideCovered(std::vector<SDL_Rect>& open, const SDL_Rect& cover) const;
@@ -170,9 +170,11 @@ class SdlStageRenderer {
   SDL_Rect stageRect_{0, 0, 0, 0};  // the stage in output pixels
   SDL_Rect outputRect_{0, 0, 0, 0};
   Color background_;
+  std::vector<LetterboxBar> bars_;
   // What the last draw drew on, to know whether its pixels can be kept.
   SDL_Rect drawnStage_{0, 0, 0, 0}, drawnOutput_{0, 0, 0, 0};
   Color drawnBackground_;
+  std::vector<LetterboxBar> drawnBars_;
   SDL_Texture* drawnTarget_ = nullptr;
   bool repaintAll_ = true;
   std::vector<SDL_Rect> repainted_;

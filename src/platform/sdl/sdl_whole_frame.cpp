@@ -3,13 +3,13 @@
 #include <cairo.h>
 
 #include "platform/render/letterbox.h"
+#include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 
 namespace kuis {
 
 bool drawWholeFrame(SDL_Renderer* renderer, const StagePlayer& stage, const AdLayerState& ads,
-                    int pixelW, int pixelH, double pixelsPerPoint, Color barColor,
-                    CairoImages& images) {
+                    int pixelW, int pixelH, double pixelsPerPoint, CairoImages& images) {
   if (pixelW <= 0 || pixelH <= 0) return false;
   // XRGB in both: cairo's RGB24 is SDL's RGB888, so the pixels go as they are.
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
@@ -26,17 +26,20 @@ bool drawWholeFrame(SDL_Renderer* renderer, const StagePlayer& stage, const AdLa
   cairo_t* cr = cairo_create(surface);
   {
     CairoCanvas canvas(cr, &images);
-    canvas.fillRect(Rect{0, 0, static_cast<double>(pixelW), static_cast<double>(pixelH)}, barColor);
     const Movie& movie = stage.movie();
     const Letterbox box = Letterbox::fit(movie.width, movie.height, pixelW, pixelH);
+    for (const LetterboxBar& bar : letterboxBars(movie, box, pixelW, pixelH)) {
+      canvas.fillRect(bar.rect, bar.color);
+    }
     canvas.save();
-    canvas.transform(box.toScreen());
+    canvas.transform(letterboxStageTransform(movie, box));
     paintStage(canvas, stage);
+    canvas.clipRect(Rect{0, 0, movie.width, movie.height});
+    paintBanner(canvas, ads);
     canvas.restore();
     if (pixelsPerPoint > 0) {
       canvas.save();
       canvas.transform(scaling(pixelsPerPoint, pixelsPerPoint));
-      paintBanner(canvas, ads);
       paintInterstitial(canvas, ads, pixelW / pixelsPerPoint, pixelH / pixelsPerPoint);
       canvas.restore();
     }

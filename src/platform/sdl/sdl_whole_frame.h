@@ -15,12 +15,12 @@
 
 namespace kuis {
 
-// Draws the stage, letterboxed in bars of barColor, and the ad layer over the
-// renderer's whole output of pixelW x pixelH pixels; pixelsPerPoint converts
-// the ad layer's logical units to pixels. Does not present. False, with
-// nothing drawn, when the renderer cannot make the texture.
+// Draws the stage, letterboxed in its bars (letterbox_bars.h), and the ad
+// layer over the renderer's whole output of pixelW x pixelH pixels;
+// pixelsPerPoint converts the interstitial's logical units to pixels. Does
+// not present. False, with nothing drawn, when the renderer cannot make the
+// texture.
 bool drawWholeFrame(SDL_Renderer* renderer, const StagePlayer& stage, const AdLayerState& ads,
-                    int pixelW, int pixelH, double pixelsPerPoint, Color barColor,
-                    CairoImages& images);
+                    int pixelW, int pixelH, double pixelsPerPoint, CairoImages& images);
 
 }  // namespace kuis

@@ -146,6 +146,16 @@ struct RuntimeClass {
   std::optional<int> depth;
 };
 
+// What fills a screen beyond the stage when the stage is letterboxed into it:
+// the scene carried on past the stage's edges, one colour above the horizon
+// and another below it.
+struct Backdrop {
+  Color above;         // opaque
+  Color below;         // opaque
+  double horizon = 0;  // a stage y, from 0 to the stage's height
+  bool operator==(const Backdrop&) const = default;
+};
+
 struct Movie {
   std::string source;     // where it was loaded from, for messages
   std::string directory;  // where the files it names (sounds, images) are resolved
@@ -153,7 +163,8 @@ struct Movie {
   double frameRate = 24;
   int frameCount = 1;
   Color background{255, 255, 255, 255};
-  double totalBytes = 0;  // the movie's size, for load progress
+  std::optional<Backdrop> backdrop;  // none: the bars take the background's colour
+  double totalBytes = 0;             // the movie's size, for load progress
 
   std::vector<Section> sections;
   std::vector<Label> labels;

@@ -22,6 +22,11 @@ std::shared_ptr<const Movie> parseMovie(std::string_view json, const std::string
 std::shared_ptr<const Movie> loadMovie(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw MovieError(path.string() + ": cannot open the file");
+  // A directory opens as a stream of nothing, which would read as truncated JSON.
+  std::error_code kindError;
+  if (fs::is_directory(path, kindError)) {
+    throw MovieError(path.string() + ": a directory, not a movie file");
+  }
   // One read straight into the text, when the size is known.
   std::string text;
   std::error_code ec;

@@ -83,16 +83,21 @@ std::shared_ptr<const MovieIndex> buildMovieIndex(const Movie& movie) {
     index->maxPlacementDepth = i == 0 ? p.depth : std::max(index->maxPlacementDepth, p.depth);
   }
   // Runs of one name by first frame: the player finds the live one by bisection.
+  // The loader sorts placements by first frame, so this is a check as a rule.
   for (auto& [name, runs] : index->placementsByName) {
-    std::stable_sort(runs.begin(), runs.end(), [&](int a, int b) {
+    const auto earlier = [&](int a, int b) {
       return movie.placements[static_cast<std::size_t>(a)].firstFrame <
              movie.placements[static_cast<std::size_t>(b)].firstFrame;
-    });
+    };
+    if (!std::is_sorted(runs.begin(), runs.end(), earlier)) {
+      std::stable_sort(runs.begin(), runs.end(), earlier);
+    }
   }
   fill(index->starts, frames, starts);
   fill(index->ends, frames, ends);
   fillCovers(index->covers, frames, movie.placements);
 
+  index->sectionByName.reserve(movie.sections.size());
   index->sectionOfFrame.assign(static_cast<std::size_t>(frames) + 2, -1);
   for (std::size_t s = 0; s < movie.sections.size(); ++s) {
     const Section& section = movie.sections[s];

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/stage/movie.h"
@@ -24,6 +24,17 @@ struct FrameLists {
   const int* end(int frame) const { return items.data() + offsets[frame + 1]; }
 };
 
+// Hashes std::string and std::string_view alike, so that a map keyed by
+// std::string is searched with a view without making a string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>()(name);
+  }
+};
+template <typename Value>
+using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
 struct MovieIndex {
   int frameCount = 0;
   FrameLists starts;                // placements whose run begins on the frame
@@ -31,12 +42,12 @@ struct MovieIndex {
   FrameLists covers;                // placements whose run contains the frame
   std::vector<int> sectionOfFrame;  // index into Movie::sections, -1 for none
   std::vector<int> labelOfFrame;    // first label on the frame, -1 for none
-  std::map<std::string, int, std::less<>> sectionByName;
+  NameMap<int> sectionByName;
   // section name ("" for none) -> label name -> index into Movie::labels
-  std::map<std::string, std::map<std::string, int, std::less<>>, std::less<>> labelBySection;
-  std::map<std::string, std::vector<int>, std::less<>> placementsByName;
-  std::map<std::string, int, std::less<>> soundByName;
-  std::map<std::string, int, std::less<>> classByName;
+  NameMap<NameMap<int>> labelBySection;
+  NameMap<std::vector<int>> placementsByName;
+  NameMap<int> soundByName;
+  NameMap<int> classByName;
   int maxPlacementDepth = 0;
 
   const Label* findLabel(const Movie& movie, std::string_view name, std::string_view section) const;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/stage/json_tree.h"
@@ -224,6 +225,7 @@ class MovieReader {
     return {first, last};
   }
   Color color(JsonValue j, const Where& at) const;
+  Backdrop backdrop(JsonValue j, const Where& at) const;
   TextStyle textStyle(JsonValue j, const Where& at) const;
   std::string existingFile(JsonValue j, const Where& at, const char* what) const;
   std::string pictureRef(JsonValue j, const Where& at) const {
@@ -265,6 +267,12 @@ class MovieReader {
   const MovieFileCheck& fileExists_;
   std::shared_ptr<Movie> movie_;
   int frameCount_ = 1;
+
+  // Names to indices, for lookups that stay constant-time however many there
+  // are. The keys are views of names in the document, which outlives the reader.
+  std::unordered_map<std::string_view, std::size_t> sectionByName_;
+  std::vector<int> sectionOfFrame_;  // index into movie_->sections, -1 for none
+  std::unordered_map<std::string_view, std::size_t> classByName_;
 
   const Where root_;
   const Where picturesAt_ = root_ / "pictures";
@@ -337,26 +345,57 @@ void MovieReader::readStage(JsonValue stage, const Where& at) {
   if (count < 1 || count > kMaxFrames) fail(countAt, "must lie in 1-" + std::to_string(kMaxFrames));
   movie_->frameCount = frameCount_ = count;
   if (auto v = optional(stage, "background")) movie_->background = color(*v, at / "background");
+  if (auto v = optional(stage, "backdrop")) movie_->backdrop = backdrop(*v, at / "backdrop");
+}
+
+Backdrop MovieReader::backdrop(JsonValue j, const Where& at) const {
+  object(j, at);
+  Backdrop b;
+  // The bars are drawn over nothing: a colour that lets it show is no colour.
+  const auto opaque = [&](std::string_view key) {
+    const Where keyAt = at / key;
+    const Color c = color(required(j, at, key), keyAt);
+    if (c.a != 255) fail(keyAt, "must be opaque (#rrggbb or alpha ff)");
+    return c;
+  };
+  b.above = opaque("above");
+  b.below = opaque("below");
+  const Where horizonAt = at / "horizon";
+  b.horizon = number(required(j, at, "horizon"), horizonAt);
+  if (!(b.horizon >= 0 && b.horizon <= movie_->height)) {
+    fail(horizonAt, "must lie on the stage, from 0 to its height");
+  }
+  return b;
 }
 
 void MovieReader::readSections(JsonValue j, const Where& path) {
   array(j, path);
   movie_->sections.reserve(j.size());
+  sectionByName_.reserve(j.size());
+  sectionOfFrame_.assign(static_cast<std::size_t>(frameCount_) + 1, -1);
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Where at = path / i;
     object(j[i], at);
     Section s;
     const Where nameAt = at / "name";
-    s.name = name(required(j[i], at, "name"), nameAt);
+    const std::string_view sectionName = name(required(j[i], at, "name"), nameAt);
+    s.name = sectionName;
     s.firstFrame = frame(required(j[i], at, "first"), at / "first");
     s.lastFrame = frame(required(j[i], at, "last"), at / "last");
     if (s.firstFrame > s.lastFrame) fail(at, "first frame after last frame");
-    for (const Section& other : movie_->sections) {
-      if (other.name == s.name) fail(nameAt, "section " + inQuotes(s.name) + " defined twice");
-      if (s.firstFrame <= other.lastFrame && other.firstFrame <= s.lastFrame) {
+    if (!sectionByName_.emplace(sectionName, i).second) {
+      fail(nameAt, "section " + inQuotes(s.name) + " defined twice");
+    }
+    // The sections so far cover disjoint frames, so marking each frame of
+    // each section costs at most the timeline's length in all.
+    for (int f = s.firstFrame; f <= s.lastFrame; ++f) {
+      int& owner = sectionOfFrame_[static_cast<std::size_t>(f)];
+      if (owner >= 0) {
+        const Section& other = movie_->sections[static_cast<std::size_t>(owner)];
         fail(at, "overlaps section " + inQuotes(other.name) + " (" +
                      frameRange(other.firstFrame, other.lastFrame) + ")");
       }
+      owner = static_cast<int>(i);
     }
     movie_->sections.push_back(std::move(s));
   }
@@ -366,8 +405,16 @@ void MovieReader::readLabels(JsonValue j, const Where& path) {
   array(j, path);
   movie_->labels.reserve(j.size());
   // (section, name) -> index of the label; the names live in the document and
-  // in movie_->sections, which no longer grows.
-  std::map<std::pair<std::string_view, std::string_view>, std::size_t> seen;
+  // in movie_->sections.
+  struct PairHash {
+    std::size_t operator()(const std::pair<std::string_view, std::string_view>& p) const {
+      const std::size_t a = std::hash<std::string_view>()(p.first);
+      return a ^ (std::hash<std::string_view>()(p.second) + 0x9E3779B97F4A7C15ull + (a << 6) +
+                  (a >> 2));
+    }
+  };
+  std::unordered_map<std::pair<std::string_view, std::string_view>, std::size_t, PairHash> seen;
+  seen.reserve(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Where at = path / i;
     object(j[i], at);
@@ -377,23 +424,23 @@ void MovieReader::readLabels(JsonValue j, const Where& path) {
     l.name = labelName;
     l.frame = frame(required(j[i], at, "frame"), at / "frame");
     const Section* holder = nullptr;
-    for (const Section& s : movie_->sections) {
-      if (l.frame >= s.firstFrame && l.frame <= s.lastFrame) holder = &s;
+    if (!sectionOfFrame_.empty() && sectionOfFrame_[static_cast<std::size_t>(l.frame)] >= 0) {
+      holder = &movie_->sections[static_cast<std::size_t>(
+          sectionOfFrame_[static_cast<std::size_t>(l.frame)])];
     }
     if (auto v = optional(j[i], "section")) {
       const Where sectionAt = at / "section";
       const std::string_view section = name(*v, sectionAt);
-      const Section* named = nullptr;
-      for (const Section& s : movie_->sections) {
-        if (s.name == section) named = &s;
-      }
-      if (!named) fail(sectionAt, "unknown section " + inQuotes(section));
+      const auto found = sectionByName_.find(section);
+      if (found == sectionByName_.end()) fail(sectionAt, "unknown section " + inQuotes(section));
+      const Section* named = &movie_->sections[found->second];
       if (named != holder) {
         fail(at / "frame", "label " + inQuotes(l.name) + " on frame " + std::to_string(l.frame) +
                                " lies outside its section " + inQuotes(section) + " (" +
                                frameRange(named->firstFrame, named->lastFrame) + ")");
       }
     }
+    // movie_->sections no longer grows, so a view of its name stays good.
     const std::string_view sectionName = holder ? std::string_view(holder->name) : "";
     l.section = sectionName;
     auto [it, fresh] = seen.emplace(std::make_pair(sectionName, labelName), i);
@@ -409,14 +456,16 @@ void MovieReader::readLabels(JsonValue j, const Where& path) {
 
 void MovieReader::readSounds(JsonValue j, const Where& path) {
   array(j, path);
+  std::unordered_set<std::string_view> names;  // views into the document
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Where at = path / i;
     object(j[i], at);
     SoundAsset s;
     const Where nameAt = at / "name";
-    s.name = name(required(j[i], at, "name"), nameAt);
-    for (const SoundAsset& other : movie_->sounds) {
-      if (other.name == s.name) fail(nameAt, "sound " + inQuotes(s.name) + " defined twice");
+    const std::string_view soundName = name(required(j[i], at, "name"), nameAt);
+    s.name = soundName;
+    if (!names.insert(soundName).second) {
+      fail(nameAt, "sound " + inQuotes(s.name) + " defined twice");
     }
     s.file = existingFile(required(j[i], at, "file"), at / "file", "sound");
     s.durationMs =
@@ -621,9 +670,10 @@ void MovieReader::readClasses(JsonValue j, const Where& path) {
     object(j[i], at);
     RuntimeClass c;
     const Where nameAt = at / "name";
-    c.name = name(required(j[i], at, "name"), nameAt);
-    for (const RuntimeClass& other : movie_->classes) {
-      if (other.name == c.name) fail(nameAt, "class " + inQuotes(c.name) + " defined twice");
+    const std::string_view className = name(required(j[i], at, "name"), nameAt);
+    c.name = className;
+    if (!classByName_.emplace(className, i).second) {
+      fail(nameAt, "class " + inQuotes(c.name) + " defined twice");
     }
     const Where picturesAt = at / "pictures";
     const JsonValue pictures = array(required(j[i], at, "pictures"), picturesAt);
@@ -731,9 +781,7 @@ void MovieReader::readPlacement(JsonValue j, const Where& path, Placement& p) {
   if (auto v = optional(j, "class")) {
     const Where at = path / "class";
     p.className = name(*v, at);
-    const bool known = std::any_of(movie_->classes.begin(), movie_->classes.end(),
-                                   [&](const RuntimeClass& c) { return c.name == p.className; });
-    if (!known) fail(at, "unknown class " + inQuotes(p.className));
+    if (!classByName_.contains(p.className)) fail(at, "unknown class " + inQuotes(p.className));
   }
   if (auto v = optional(j, "tweens")) {
     const Where at = path / "tweens";
@@ -749,25 +797,31 @@ void MovieReader::readPlacements(JsonValue j, const Where& path) {
   array(j, path);
   std::vector<Placement> placements;
   placements.reserve(j.size());
-  // Name -> indices of the placements so named; the keys are views of names
-  // held in placements, which does not reallocate (reserved above).
-  std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+  // Name -> the runs of the placements so named, which are disjoint, by last
+  // frame. The keys are views of names held in placements, which does not
+  // reallocate (reserved above).
+  std::unordered_map<std::string_view, std::map<int, std::size_t>> byName;
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Where at = path / i;
     const Placement& p = placements.emplace_back();
     readPlacement(j[i], at, placements.back());
     if (p.name.empty()) continue;
-    std::vector<std::size_t>& runs = byName[p.name];
-    for (std::size_t other : runs) {
-      const Placement& o = placements[other];
-      if (p.firstFrame <= o.lastFrame && o.firstFrame <= p.lastFrame) {
-        fail(at / "frames", "runs of " + inQuotes(p.name) +
-                                " overlap: " + frameRange(p.firstFrame, p.lastFrame) + " and " +
-                                frameRange(o.firstFrame, o.lastFrame) + " at " +
-                                (path / other).pointer());
-      }
+    std::map<int, std::size_t>& runs = byName[p.name];
+    // Runs written in frame order, as the artwork tool writes them, go on the
+    // end at once; others find the first run that does not end before them.
+    if (runs.empty() || std::prev(runs.end())->first < p.firstFrame) {
+      runs.emplace_hint(runs.end(), p.lastFrame, i);
+      continue;
     }
-    runs.push_back(i);
+    const auto next = runs.lower_bound(p.firstFrame);
+    const Placement& o = placements[next->second];
+    if (o.firstFrame <= p.lastFrame) {
+      fail(at / "frames", "runs of " + inQuotes(p.name) +
+                              " overlap: " + frameRange(p.firstFrame, p.lastFrame) + " and " +
+                              frameRange(o.firstFrame, o.lastFrame) + " at " +
+                              (path / next->second).pointer());
+    }
+    runs.emplace_hint(next, p.lastFrame, i);
   }
   // The player indexes every frame of every run.
   long long covered = 0;

@@ -473,6 +473,18 @@ void StagePlayer::advanceFrame() {
   }
 }
 
+StagePlayer::Census StagePlayer::census() const {
+  const Impl& m = *impl_;
+  Census c;
+  for (const auto& object : m.objects) {
+    ++(object->placement_ ? c.placedObjects : c.runtimeObjects);
+    for (const auto& list : object->handlers_) c.touchHandlers += list.size();
+  }
+  c.keptObjects = m.graveyard.size() + m.pool.size();
+  c.tickListeners = m.listeners.size();
+  return c;
+}
+
 bool StagePlayer::needsFrameTicks() const {
   if (!started_) return false;
   const Impl& m = *impl_;

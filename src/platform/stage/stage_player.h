@@ -239,6 +239,16 @@ class StagePlayer {
 
   void setObserver(StageObserver* observer) { observer_ = observer; }
 
+  // What the player holds now, for tools that check that nothing piles up
+  // over a long run: live objects placed by the movie and made at run time,
+  // removed objects kept for reuse, and the entries of the handler lists
+  // (touch handlers of live objects, frame tick listeners).
+  struct Census {
+    std::size_t placedObjects = 0, runtimeObjects = 0, keptObjects = 0;
+    std::size_t touchHandlers = 0, tickListeners = 0;
+  };
+  Census census() const;
+
  private:
   friend class StageObject;
   friend class ObjectRef;

@@ -4,15 +4,8 @@
 
 namespace kuis {
 
-void WebLifecycle::keepAwake() {
-  keptAwake_ = true;
+void WebLifecycle::holdScreenOn() {
   kuis_host_keep_awake();
-}
-
-bool WebLifecycle::keyDown(int keyCode) {
-  const bool cancelled = keys_.dispatch(keyCode);
-  if (!cancelled && keyCode == kKeyBack) exitRequested_ = true;
-  return cancelled;
 }
 
 }  // namespace kuis

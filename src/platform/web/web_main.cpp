@@ -1,15 +1,20 @@
 // The game's browser module: the functions the page calls (host/kuis.js).
 //
-// The page fetches the movie and hands its text to kuis_boot, then sizes the
-// canvas (kuis_resize) and launches (kuis_launch); from then on it calls in
-// for input, at the wake times and animation frames the module asks for, and
-// when sounds end. A failure that the game cannot go on from is reported to
-// the page (kuis_host_fail) rather than thrown across the boundary.
+// The page first shows the loading screen from the start movie, frame 1 cut
+// out of the movie at build time (kuis_preview: a stage with no game on it),
+// then hands the whole movie to kuis_boot, which puts the game on a stage of
+// its own, and launches it (kuis_launch). The canvas's size (kuis_resize) is
+// kept for whichever stage shows. From then on the page calls in for input,
+// at the wake times and animation frames the module asks for, and when
+// sounds end. A failure that the game cannot go on from is reported to the
+// page (kuis_host_fail) rather than thrown across the boundary.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,6 +28,7 @@ namespace {
 
 std::unique_ptr<kuis::WebBackend> backend;
 std::unique_ptr<kuis::QuizStage> game;
+std::optional<kuis::Viewport> viewport;
 std::string answer;  // what the last inspection call returned as text
 double boundsAnswer[4];
 
@@ -43,6 +49,31 @@ auto guarded(F&& call) -> decltype(call()) {
   return decltype(call())();
 }
 
+// The site's files, one per line, as a lookup for the movie's check.
+std::set<std::string, std::less<>> fileSet(const char* files, int filesLength) {
+  std::set<std::string, std::less<>> present;
+  std::string_view list(files, static_cast<std::size_t>(filesLength));
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find('\n'), list.size());
+    if (end > 0) present.emplace(list.substr(0, end));
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return present;
+}
+
+std::shared_ptr<const kuis::Movie> readMovie(const char* text, int length, const char* name,
+                                             const char* files, int filesLength) {
+  const auto present = fileSet(files, filesLength);
+  return kuis::parseMovie(std::string_view(text, static_cast<std::size_t>(length)), name, "",
+                          [&present](const std::string& file) { return present.count(file) != 0; });
+}
+
+void showOn(std::unique_ptr<kuis::WebBackend> next) {
+  game.reset();  // it holds references into the back end
+  backend = std::move(next);
+  if (viewport) backend->resize(*viewport);
+}
+
 kuis::StageObject* findObject(const char* name) {
   if (!backend || name == nullptr) return nullptr;
   return backend->stage().find(name);
@@ -52,26 +83,34 @@ kuis::StageObject* findObject(const char* name) {
 
 extern "C" {
 
-// Loads the movie from its text; files is the site's list of files, one per
-// line, that the movie may name. Returns null, or why the movie is not
-// playable. seedHigh and seedLow seed the random source.
+// Shows frame 1 of the start movie, with nothing of the game on it, until
+// kuis_boot. files is the site's list of files, one per line, that a movie
+// may name. Returns null, or why the movie is not playable.
+EMSCRIPTEN_KEEPALIVE const char* kuis_preview(const char* movieText, int movieLength,
+                                              const char* files, int filesLength) {
+  try {
+    showOn(std::make_unique<kuis::WebBackend>(
+        readMovie(movieText, movieLength, "kuis-start.json", files, filesLength),
+        kuis::WebBackendOptions{}));
+    backend->launch();
+    return nullptr;
+  } catch (const std::exception& error) {
+    answer = error.what();
+    return answer.c_str();
+  }
+}
+
+// Loads the game's movie from its text and puts the game on it, in place of
+// any start movie; kuis_launch then starts it. Returns null, or why the movie
+// is not playable. seedHigh and seedLow seed the random source.
 EMSCRIPTEN_KEEPALIVE const char* kuis_boot(const char* movieText, int movieLength,
                                            const char* files, int filesLength,
                                            std::uint32_t seedHigh, std::uint32_t seedLow) {
   try {
-    std::set<std::string, std::less<>> present;
-    std::string_view list(files, static_cast<std::size_t>(filesLength));
-    while (!list.empty()) {
-      const std::size_t end = std::min(list.find('\n'), list.size());
-      if (end > 0) present.emplace(list.substr(0, end));
-      list.remove_prefix(std::min(end + 1, list.size()));
-    }
-    auto movie = kuis::parseMovie(
-        std::string_view(movieText, static_cast<std::size_t>(movieLength)), "kuis.json", "",
-        [&present](const std::string& file) { return present.count(file) != 0; });
+    auto movie = readMovie(movieText, movieLength, "kuis.json", files, filesLength);
     kuis::WebBackendOptions options;
     options.seed = (static_cast<std::uint64_t>(seedHigh) << 32 | seedLow) | 1;
-    backend = std::make_unique<kuis::WebBackend>(std::move(movie), options);
+    showOn(std::make_unique<kuis::WebBackend>(std::move(movie), options));
     game = std::make_unique<kuis::QuizStage>(backend->platform());
     return nullptr;
   } catch (const std::exception& error) {
@@ -81,15 +120,19 @@ EMSCRIPTEN_KEEPALIVE const char* kuis_boot(const char* movieText, int movieLengt
 }
 
 EMSCRIPTEN_KEEPALIVE void kuis_launch() {
-  guarded([] { backend->launch(); });
+  guarded([] {
+    if (backend) backend->launch();
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void kuis_wake() {
-  guarded([] { backend->wake(); });
+  guarded([] {
+    if (backend) backend->wake();
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE int kuis_draw() {
-  return guarded([] { return backend->draw() ? 1 : 0; });
+  return guarded([] { return backend && backend->draw() ? 1 : 0; });
 }
 
 EMSCRIPTEN_KEEPALIVE void kuis_pointer(int phase, double id, double x, double y) {
@@ -107,8 +150,9 @@ EMSCRIPTEN_KEEPALIVE void kuis_resize(double width, double height, double pixelR
                                       int pixelWidth, int pixelHeight, double safeLeft,
                                       double safeTop, double safeRight, double safeBottom) {
   guarded([&] {
-    backend->resize(kuis::Viewport{width, height, pixelRatio, pixelWidth, pixelHeight, safeLeft,
-                                   safeTop, safeRight, safeBottom});
+    viewport = kuis::Viewport{width,    height,  pixelRatio, pixelWidth, pixelHeight,
+                              safeLeft, safeTop, safeRight,  safeBottom};
+    if (backend) backend->resize(*viewport);
   });
 }
 

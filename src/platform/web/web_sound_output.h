@@ -10,44 +10,35 @@
 
 #include <memory>
 #include <string_view>
-#include <vector>
 
+#include "platform/playing_channels.h"
 #include "platform/scheduler.h"
 #include "platform/sound_output.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {
 
-class WebChannel;
-
 class WebSoundOutput final : public SoundOutput {
  public:
   // The scheduler and movie must outlive this output.
-  WebSoundOutput(Scheduler& scheduler, const Movie& movie);
-  ~WebSoundOutput() override;
-  WebSoundOutput(const WebSoundOutput&) = delete;
-  WebSoundOutput& operator=(const WebSoundOutput&) = delete;
+  WebSoundOutput(Scheduler& scheduler, const Movie& movie)
+      : scheduler_(scheduler), movie_(movie), channels_(scheduler) {}
 
   std::shared_ptr<SoundChannel> play(std::string_view asset) override;
   void setMasterVolume(double volume) override;
   double masterVolume() const override { return volume_; }
   void stopAll() override;
-  int playingCount() const override { return static_cast<int>(playing_.size()); }
+  int playingCount() const override { return channels_.count(); }
 
   // From the page: the pass on this channel played to its end / could not play.
-  void ended(int channel);
-  void failed(int channel);
+  void ended(int channel) { channels_.endAt(channels_.find(channel), scheduler_.now()); }
+  void failed(int channel) { channels_.fail(channels_.find(channel)); }
 
  private:
-  std::shared_ptr<WebChannel> find(int channel) const;
-  void completed(const std::shared_ptr<WebChannel>& channel);
-
   Scheduler& scheduler_;
   const Movie& movie_;
   double volume_ = 1.0;
-  int nextId_ = 1;
-  // The output holds every playing channel: the logic may keep none of them.
-  std::vector<std::shared_ptr<WebChannel>> playing_;
+  PlayingChannels channels_;
 };
 
 }  // namespace kuis

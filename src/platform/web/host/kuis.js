@@ -85,19 +85,23 @@
   function requestDraw() {
     if (drawAsked || clock.hiddenAt !== null || !core) return;
     drawAsked = true;
-    requestAnimationFrame(drawFrame);
+    requestAnimationFrame(() => drawFrame(true));
   }
-  function drawFrame() {
-    drawAsked = false;
-    if (!running) return;
-    if (core._kuis_draw()) {
-      framesDrawn++;
-      lastFrameMs = performance.now();
-      if (firstFrameMs === null) {
-        firstFrameMs = performance.now();
-        afterFirstFrame();
-      }
-    }
+  // Draws what changed, in an animation frame or at once (after a resize).
+  // The first frame counts as on screen from the animation frame that shows it.
+  function drawFrame(inAnimationFrame = false) {
+    if (inAnimationFrame) drawAsked = false;
+    if (!running || !core._kuis_draw()) return;
+    framesDrawn++;
+    lastFrameMs = performance.now();
+    if (firstFrameMs !== null || firstFrameMs === undefined) return;
+    firstFrameMs = undefined;  // drawn, not yet shown
+    const shown = () => {
+      firstFrameMs = performance.now();
+      afterFirstFrame();
+    };
+    if (inAnimationFrame) shown();
+    else requestAnimationFrame(shown);
   }
 
   // ---- Drawing ------------------------------------------------------------
@@ -268,6 +272,13 @@
     };
   }
   canvas.addEventListener('pointerup', pointerEnded(UP));
+  // A lifted finger is the player's first real touch of the page, which the
+  // browser needs before it plays sound or keeps a history entry.
+  canvas.addEventListener('pointerup', () => {
+    if (!running) return;
+    audio.unlock();
+    guardHistory(true);
+  });
   canvas.addEventListener('pointercancel', pointerEnded(CANCEL));
   canvas.addEventListener('lostpointercapture', pointerEnded(CANCEL));
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick']) {
@@ -286,8 +297,17 @@
 
   // The back gesture: an entry of ours on top of the page's, so that going
   // back reaches the game as the back key instead of leaving the page.
-  function guardHistory() {
-    if (!(history.state && history.state.kuis)) history.pushState({ kuis: true }, '');
+  // Browsers let going back skip an entry pushed before the player touched
+  // the page, so the entry is pushed again once the player has.
+  let guardedAfterTouch = false;
+  function guardHistory(touched = false) {
+    if (touched) {
+      if (guardedAfterTouch) return;
+      guardedAfterTouch = true;
+      history.pushState({ kuis: true }, '');
+    } else if (!(history.state && history.state.kuis)) {
+      history.pushState({ kuis: true }, '');
+    }
   }
   window.addEventListener('popstate', () => {
     if (!running) return;
@@ -302,6 +322,8 @@
 
   const audio = {
     context: null,
+    broken: false,  // no Web Audio, or it failed to start
+    offline: undefined,
     gain: null,
     buffers: [],     // per asset: an AudioBuffer, null while loading, false if it failed
     waiting: new Map(),  // channel -> asset, to start once decoded and unlocked
@@ -309,11 +331,16 @@
     unlocked: false,
     volume: 1,
 
-    start() {
+    // The context is made at the first sound or the first touch, not before:
+    // on some systems opening the output takes a while, and nothing sounds
+    // before the menu anyway.
+    open() {
+      if (this.context || this.broken) return this.context;
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) {
+        this.broken = true;
         console.warn('kuis: sound off: this browser has no Web Audio');
-        return;
+        return null;
       }
       try {
         this.context = new Context();
@@ -328,18 +355,40 @@
         limiter.attack.value = 0.002;
         limiter.release.value = 0.15;
         this.gain.connect(limiter).connect(this.context.destination);
+        // A browser that lets this page play at once (an installed app, a
+        // site the player often plays) needs no touch first.
+        if (this.context.state === 'running') this.unlocked = true;
+        if (clock.hiddenAt !== null) this.context.suspend().catch(() => {});
       } catch (error) {
+        this.broken = true;
         console.warn('kuis: sound off: ' + error.message);
         this.context = null;
       }
+      return this.context;
     },
-    get available() { return this.context !== null; },
-
-    // Browsers keep audio locked until the player first touches the page.
+    // Sounds are decoded apart from the context that plays them.
+    decoder() {
+      if (this.offline === undefined) {
+        const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        try {
+          this.offline = Offline ? new Offline(1, 1, 44100) : null;
+        } catch (error) {
+          this.offline = null;
+        }
+        if (!this.offline) console.warn('kuis: sound off: this browser cannot decode sounds');
+      }
+      return this.offline;
+    },
+    // Browsers keep audio locked until the player first touches the page,
+    // and a touch grants that only when the finger lifts (a mouse button or
+    // a key when pressed): each such event asks again until the audio runs.
     unlock() {
-      if (this.unlocked || !this.context) return;
+      if (!this.open()) return;
+      if (this.context.state === 'suspended' && clock.hiddenAt === null) {
+        this.context.resume().catch(() => {});
+      }
+      if (this.unlocked) return;
       this.unlocked = true;
-      if (clock.hiddenAt === null) this.context.resume().catch(() => {});
       this.startWaiting();
     },
     startWaiting() {
@@ -364,7 +413,7 @@
       source.start();
     },
     play(channel, asset) {
-      if (!this.context || this.buffers[asset] === false) return 0;
+      if (!this.open() || this.buffers[asset] === false) return 0;
       this.waiting.set(channel, asset);
       this.startWaiting();
       return 1;
@@ -422,14 +471,15 @@
         }
         loaded += Math.max(0, sound.bytes - counted);  // a file shorter than the build said
         progress();
-        if (!audio.available) return;
+        const decoder = audio.decoder();
+        if (!decoder) return;
         const bytes = new Uint8Array(counted);
         let at = 0;
         for (const chunk of chunks) {
           bytes.set(chunk, at);
           at += chunk.length;
         }
-        const buffer = await audio.context.decodeAudioData(bytes.buffer);
+        const buffer = await decoder.decodeAudioData(bytes.buffer);
         audio.decoded(asset, buffer);
       } catch (error) {
         loaded += Math.max(0, sound.bytes - counted);
@@ -611,7 +661,7 @@
       },
       log: () => logLines.slice(),
       audioState: () => (audio.context ? audio.context.state : 'none'),
-      get firstFrameMs() { return firstFrameMs; },
+      get firstFrameMs() { return firstFrameMs === undefined ? null : firstFrameMs; },
       get framesDrawn() { return framesDrawn; },
       // Beyond the names other tools rely on: for benchmarks.
       get lastFrameMs() { return lastFrameMs; },
@@ -621,9 +671,10 @@
 
   // ---- Start --------------------------------------------------------------
 
+  let firstFrameShown = null;
+  const firstFrame = new Promise((resolve) => { firstFrameShown = resolve; });
   function afterFirstFrame() {
-    audio.start();
-    loadSounds();
+    firstFrameShown();
   }
 
   async function loadFont(file, weight) {
@@ -645,6 +696,18 @@
     }
   }
 
+  // Hands bytes to the module for the length of one call.
+  function withBytes(bytes, call) {
+    const pointer = core._malloc(bytes.length + 1);
+    core.HEAPU8.set(bytes, pointer);
+    try {
+      return call(pointer, bytes.length);
+    } finally {
+      core._free(pointer);
+    }
+  }
+  const siteFiles = () => encoder.encode(site.files.join('\n'));
+
   async function boot() {
     if (typeof WebAssembly !== 'object' || typeof createKuisCore !== 'function' || !site) {
       showMessage('Browser ini tidak bisa menjalankan Kuis. Coba browser yang lebih baru.',
@@ -652,11 +715,14 @@
                                                    : 'kuis-core.js did not load');
       return;
     }
-    let compiled, movie;
+    // What the first frame needs comes first: the module, the fonts and the
+    // start movie (frame 1 alone). The whole movie comes while the loading
+    // screen shows.
+    let compiled, startMovie;
     try {
-      [compiled, movie] = await Promise.all([
+      [compiled, startMovie] = await Promise.all([
         compileCore(),
-        fetchOk('kuis.json').then((r) => r.arrayBuffer()),
+        fetchOk('kuis-start.json').then((r) => r.arrayBuffer()),
         loadFont('kuis-sans.woff2', 'normal'),
         loadFont('kuis-sans-bold.woff2', 'bold'),
       ]);
@@ -674,32 +740,46 @@
                   error.message);
       return;
     }
-    const bytes = new Uint8Array(movie);
-    const moviePointer = core._malloc(bytes.length);
-    core.HEAPU8.set(bytes, moviePointer);
-    const list = encoder.encode(site.files.join('\n'));
-    const listPointer = core._malloc(list.length + 1);
-    core.HEAPU8.set(list, listPointer);
-    const seed = new Uint32Array(2);
-    crypto.getRandomValues(seed);
-    const problem = core._kuis_boot(moviePointer, bytes.length, listPointer, list.length, seed[0], seed[1]);
-    core._free(moviePointer);
-    core._free(listPointer);
-    if (problem) {
-      showMessage('Berkas permainan rusak (kuis.json).', core.UTF8ToString(problem));
-      return;
-    }
+    const wholeMovie = fetchOk('kuis.json').then((r) => r.arrayBuffer());
+    wholeMovie.catch(() => {});  // reported where it is awaited
+    const unplayable = (file, problem) =>
+      showMessage('Berkas permainan rusak (' + file + ').', core.UTF8ToString(problem));
+    let problem = withBytes(siteFiles(), (files, filesLength) =>
+      withBytes(new Uint8Array(startMovie), (text, length) =>
+        core._kuis_preview(text, length, files, filesLength)));
+    if (problem) return unplayable('kuis-start.json', problem);
     if (inspecting) installInspection();
     guardHistory();
     watchPixelRatio();
     window.addEventListener('resize', relayout);
     running = true;
     relayout();
+    requestDraw();
+
+    await firstFrame;
+    await new Promise((resolve) => setTimeout(resolve, 0));  // let the frame go to the screen
+    let movie;
+    try {
+      movie = new Uint8Array(await wholeMovie);
+    } catch (error) {
+      showMessage('Sebagian permainan gagal dimuat (kuis.json). Periksa sambungan internet, lalu coba lagi.',
+                  error.message);
+      return;
+    }
+    const seed = new Uint32Array(2);
+    crypto.getRandomValues(seed);
+    problem = withBytes(siteFiles(), (files, filesLength) =>
+      withBytes(movie, (text, length) =>
+        core._kuis_boot(text, length, files, filesLength, seed[0], seed[1])));
+    if (problem) return unplayable('kuis.json', problem);
     const soundBytes = site.sounds.reduce((sum, s) => sum + s.bytes, 0);
     core._kuis_load_progress(site.movieBytes, site.movieBytes + soundBytes);
     core._kuis_launch();
-    if (clock.hiddenAt === null && !document.hidden) requestDraw();
-    else if (document.hidden) clock.hiddenAt = performance.now();
+    requestDraw();
+    // The offline copy (sw.js) once the sounds are in, so that it fetches
+    // nothing the page is still fetching.
+    loadSounds().then(() => 'serviceWorker' in navigator && navigator.serviceWorker.register('sw.js'))
+      .catch((error) => console.info('kuis: no offline copy: ' + error.message));
   }
 
   boot();

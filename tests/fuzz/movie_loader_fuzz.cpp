@@ -1,0 +1,87 @@
+// Fuzz target: the movie loader, then a short play of any movie it accepts.
+//
+// A movie the loader takes must be safe to play: every frame can be reached,
+// every label jumped to, every object painted and touched, every class made.
+// Files the movie names are resolved in movie_files/, which holds the test
+// fixture's sound and the artwork's sounds.
+#include <string>
+#include <string_view>
+
+#include "fuzz_target.h"
+#include "platform/render/canvas.h"
+#include "platform/render/stage_painter.h"
+#include "platform/stage/movie_loader.h"
+#include "platform/stage/stage_player.h"
+
+namespace {
+
+using namespace kuis;
+
+// Draws nothing; measures text as the width of its bytes.
+class NullCanvas final : public Canvas {
+ public:
+  void save() override {}
+  void restore() override {}
+  void transform(const Transform&) override {}
+  void multiplyAlpha(double) override {}
+  void clipRect(const Rect&) override {}
+  void fillPath(const std::vector<PathSegment>&, Color) override {}
+  void strokePath(const std::vector<PathSegment>&, Color, double) override {}
+  void fillRect(const Rect&, Color) override {}
+  void fillText(std::string_view, double, double, const TextStyle&) override {}
+  double measureText(std::string_view text, const TextStyle& style) override {
+    return static_cast<double>(text.size()) * style.size * 0.5;
+  }
+  void drawImage(const std::string&, const Rect&) override {}
+};
+
+// Bounds that keep one input quick whatever the movie holds.
+constexpr int kFramesPlayed = 24;
+constexpr std::size_t kLabelsVisited = 48;
+constexpr std::size_t kClassesMade = 8;
+
+void paintAndTouch(StagePlayer& player, NullCanvas& canvas) {
+  paintStage(canvas, player);
+  const Movie& movie = player.movie();
+  for (double fx : {0.1, 0.5, 0.9}) {
+    player.touch(TouchPhase::Begin, movie.width * fx, movie.height * fx);
+    player.touch(TouchPhase::Move, movie.width * (1 - fx), movie.height * fx);
+    player.touch(TouchPhase::End, movie.width * (1 - fx), movie.height * (1 - fx));
+  }
+}
+
+void playBriefly(const std::shared_ptr<const Movie>& movie) {
+  StagePlayer player(movie);
+  NullCanvas canvas;
+  player.start();
+  for (int f = 0; f < kFramesPlayed; ++f) player.advanceFrame();
+  paintAndTouch(player, canvas);
+  for (std::size_t i = 0; i < movie->labels.size() && i < kLabelsVisited; ++i) {
+    const Label& label = movie->labels[i];
+    player.gotoAndStop(label.name, label.section);
+    kuis::fuzz::check(player.currentFrame() == label.frame, "a jump lands on its label's frame");
+    player.advanceFrame();
+    player.play();
+    player.advanceFrame();
+    paintAndTouch(player, canvas);
+  }
+  for (std::size_t i = 0; i < movie->classes.size() && i < kClassesMade; ++i) {
+    player.addObject(movie->classes[i].name, 10, 10);
+  }
+  player.gotoFrame(movie->frameCount, false);
+  paintAndTouch(player, canvas);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::shared_ptr<const Movie> movie;
+  try {
+    movie = parseMovie(text, "fuzz.json", KUIS_FUZZ_MOVIE_FILES);
+  } catch (const MovieError&) {
+    return 0;  // rejected with a message, as a bad movie must be
+  }
+  playBriefly(movie);
+  return 0;
+}

@@ -1,0 +1,117 @@
+// The best score in the browser's storage: kept across a reload, and a
+// storage that throws does not stop the game.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const { startSuite, openGame } = require('./support/game.js');
+const { adOnWrongAnswer } = require('./support/catalogue.js');
+
+const KEY = 'kuis/hasil.txt';
+
+let suite;
+before(async () => { suite = await startSuite(); });
+after(async () => { await suite.close(); });
+
+// Right answers, 3 points each, until a question whose wrong answer asks for
+// no interstitial (one would cover the screen a moment later), then a wrong
+// answer: game over. Returns the score as text.
+async function scoreThenLose(game) {
+  await game.play();
+  let score = 0;
+  let number = 1;
+  do {
+    await game.answer('right');
+    score += 3;
+    await game.waitForText('text_skor', String(score));
+    number = await game.waitForQuestion(number);
+  } while (adOnWrongAnswer(number));
+  await game.answer('wrong');
+  await game.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
+  return String(score);
+}
+
+describe('the best score', () => {
+  test('a new best stored by the game-over menu button survives a reload', async () => {
+    const game = await openGame(suite);
+    try {
+      await game.waitForMenu();
+      assert.equal(await game.inspect('bestScore'), '0', 'the first launch stores "0"');
+      const score = await scoreThenLose(game);
+      assert.equal(await game.text('mc_skorakhir'), score);
+      assert.equal(await game.text('mc_best'), score, 'the new best shown');
+      assert.equal(await game.inspect('bestScore'), '0', 'stored only by the menu button');
+
+      await game.tapObject('btn_menuakhir');
+      await game.waitForMenu();
+      assert.equal(await game.inspect('bestScore'), score);
+      assert.equal(await game.page.evaluate((key) => localStorage.getItem(key), KEY), score,
+                   'the exact bytes under the key');
+
+      await game.page.reload();
+      await game.waitForMenu();
+      assert.equal(await game.inspect('bestScore'), score);
+      await game.tapObject('btn_play');
+      await game.waitForLabel('1a');
+      assert.equal(await game.text('mc_best'), score, 'the next game starts from the stored best');
+      assert.equal(await game.visible('mc_best'), false);
+      assert.deepEqual(game.problems, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+// Storage that fails: every access throws, as with storage disabled; or
+// reading works and every write fails, as with a full quota.
+const BROKEN_STORAGE = [
+  {
+    name: 'every access to localStorage throws',
+    script: () => {
+      Object.defineProperty(window, 'localStorage', {
+        configurable: true,
+        get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
+      });
+    },
+    warning: /storage.*SecurityError/i,
+  },
+  {
+    name: 'every write to localStorage fails for quota',
+    script: () => {
+      Storage.prototype.setItem = function setItem() {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+    warning: /storage.*QuotaExceededError/i,
+  },
+];
+
+describe('storage that throws', () => {
+  for (const { name, script, warning } of BROKEN_STORAGE) {
+    test('the game plays on with a best of 0 when ' + name, async () => {
+      const game = await openGame(suite, { initScripts: [script] });
+      try {
+        const score = await scoreThenLose(game);
+        assert.equal(await game.text('mc_skorakhir'), score);
+        assert.equal(await game.text('mc_best'), score);
+        assert.equal(await game.visible('btn_menuakhir'), true);
+
+        // The best cannot be stored: back on the menu, the next game starts at 0.
+        await game.tapObject('btn_menuakhir');
+        await game.waitForMenu();
+        await game.tapObject('btn_play');
+        await game.waitForLabel('1a');
+        assert.equal(await game.text('mc_best'), '0');
+        assert.equal(await game.inspect('bestScore'), null);
+        await game.answer('right');
+        await game.waitForText('text_skor', '3');
+
+        assert.ok(game.consoleLines.some((line) => warning.test(line)),
+                  'the console says why: ' + game.consoleLines.join('\n'));
+        assert.deepEqual(game.problems, []);
+      } finally {
+        await game.close();
+      }
+    });
+  }
+});

@@ -1,0 +1,198 @@
+#include "crash_soak/crash_soak.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "app/best_score_file.h"
+#include "platform/debug_log.h"
+#include "platform/directory_storage.h"
+
+namespace kuis::crashsoak {
+namespace {
+
+namespace fs = std::filesystem;
+using Text = std::optional<std::string>;  // the file's bytes, none when absent
+
+constexpr const char* kFile = "hasil.txt";
+
+// The write a writer is about to make, kept in memory shared with the soak.
+struct Record {
+  bool creation;  // the file is removed, then created afresh holding "0"
+  bool hadFile;   // before the write
+  char before[32];
+  char after[32];
+};
+
+// A writer fills the slot that `sequence` does not point at and only then
+// bumps it, so that a kill in the middle of a record leaves the last one whole.
+struct Shared {
+  std::atomic<std::uint64_t> sequence;
+  std::atomic<long> writesDone;
+  Record slots[2];
+};
+
+class SilentLog final : public DebugLog {
+ public:
+  void write(std::string_view) override {}
+};
+
+Text fileText(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(fs::symlink_status(path, error))) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string show(const Text& text) {
+  return text ? "\"" + *text + "\"" : "no file";
+}
+
+void copyText(char (&to)[32], const std::string& from) {
+  std::snprintf(to, sizeof to, "%s", from.c_str());
+}
+
+// The writer's life: writes until it is killed.
+[[noreturn]] void writer(const fs::path& dir, Shared& shared, std::uint64_t seed, bool sync) {
+  DirectoryStorage storage(dir, DirectoryStorage::Options{sync});
+  SilentLog log;
+  BestScoreFile file(storage, log);
+  std::mt19937_64 random(seed);
+  Text current = fileText(dir / kFile);
+  long next = current ? std::atol(current->c_str()) + 1 : 1;
+  for (;;) {
+    const bool creation = !current || random() % 4 == 0;
+    const std::string after = creation ? "0" : std::to_string(next);
+    const std::uint64_t sequence = shared.sequence.load();
+    Record& record = shared.slots[(sequence + 1) % 2];
+    record.creation = creation;
+    record.hadFile = current.has_value();
+    copyText(record.before, current.value_or(""));
+    copyText(record.after, after);
+    shared.sequence.store(sequence + 1);
+    if (creation) {
+      if (current) ::unlink((dir / kFile).c_str());
+      file.ensureExists();
+    } else {
+      file.overwrite(after);
+      ++next;
+    }
+    current = after;
+    shared.writesDone.fetch_add(1);
+  }
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
+}  // namespace
+
+Report runCrashSoak(const Settings& settings) {
+  fs::path dir = settings.dir;
+  bool madeDir = false;
+  if (dir.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "kuis-crash-soak-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a directory from " + pattern);
+    }
+    dir = pattern;
+    madeDir = true;
+  }
+  fs::create_directories(dir);
+  void* memory =
+      ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::runtime_error("cannot map memory for the writer");
+  Shared& shared = *new (memory) Shared{};
+
+  Report report;
+  std::mt19937_64 random(settings.seed);
+  std::uniform_real_distribution<double> delayMs(0, settings.maxDelayMs);
+  const auto start = std::chrono::steady_clock::now();
+  for (long k = 0; k < settings.kills; ++k) {
+    const Text beforeLife = fileText(dir / kFile);
+    shared.sequence.store(0);
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot start a writer");
+    if (child == 0)
+      writer(dir, shared, settings.seed * 1000003 + static_cast<std::uint64_t>(k), settings.sync);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ++report.kills;
+
+    // What was in flight: none before the writer's first record.
+    const std::uint64_t sequence = shared.sequence.load();
+    Text before = beforeLife, after = beforeLife;
+    bool creation = false;
+    if (sequence > 0) {
+      const Record& record = shared.slots[sequence % 2];
+      creation = record.creation;
+      before = record.hadFile ? Text{record.before} : Text{};
+      after = std::string(record.after);
+    }
+    const Text found = fileText(dir / kFile);
+    const std::string what = "kill " + std::to_string(k + 1) + " in a " +
+                             (creation ? "creation" : "replacement") + " from " + show(before) +
+                             " to " + show(after);
+    if (found == after) {
+      ++report.newText;
+    } else if (found == before && found) {
+      ++report.oldText;
+    } else if (!found && (creation || !before)) {
+      ++report.noFile;
+    } else {
+      report.faults.push_back(what + ": hasil.txt holds " + show(found));
+    }
+    ++(creation ? report.inCreation : report.inReplacement);
+
+    // The next launch: a storage made on the directory clears leftovers.
+    const std::size_t beforeRelaunch = entries(dir).size();
+    DirectoryStorage relaunched(dir);
+    const std::vector<std::string> left = entries(dir);
+    if (left.size() < beforeRelaunch) ++report.leftoversCleared;
+    for (const std::string& name : left) {
+      if (name != kFile) report.faults.push_back(what + ": the next launch leaves " + name);
+    }
+  }
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  report.writesDone = shared.writesDone.load();
+  shared.~Shared();
+  ::munmap(memory, sizeof(Shared));
+  if (madeDir) {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  return report;
+}
+
+void writeReport(const Report& report, std::ostream& out) {
+  out << "kills " << report.kills << " in " << std::fixed << std::setprecision(1) << report.seconds
+      << " s\n";
+  out << "interrupted creations " << report.inCreation << " replacements " << report.inReplacement
+      << '\n';
+  out << "left no file " << report.noFile << " the old text " << report.oldText << " the new text "
+      << report.newText << '\n';
+  out << "leftovers cleared by the next launch " << report.leftoversCleared << '\n';
+  out << "writes completed " << report.writesDone << '\n';
+  out << "faults " << report.faults.size() << '\n';
+  for (const std::string& fault : report.faults) out << "  " << fault << '\n';
+}
+
+}  // namespace kuis::crashsoak
