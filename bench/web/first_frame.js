@@ -11,31 +11,21 @@ const { launchBrowser, launchPersistent, PHONE } = require('../../tools/web/brow
 const { installStartupProbe } = require('./startup_probe.js');
 
 // Installed before the page's scripts: tells the benchmark through a CDP
-// binding when the page has recorded its first frame, and when that frame
-// could be on screen: the next animation frame once the main thread is free
-// again (a frame reaches the screen only after the task that drew it ends).
-// It looks every 5 ms, so the second time is good to a frame. Asking the page
-// itself (page.waitForFunction) would load Playwright's own script into it,
-// which takes the main thread for tens of milliseconds in the middle of the
-// start-up being measured.
+// binding when the page has recorded its first frame on screen. Asking the
+// page itself (page.waitForFunction) would load Playwright's own script into
+// it, which takes the main thread for tens of milliseconds in the middle of
+// the start-up being measured.
 function watchFirstFrame(record) {
   const wait = window.setTimeout.bind(window);
-  const nextFrame = window.requestAnimationFrame.bind(window);
   const look = () => {
     const page = window[record];
-    if (!page || typeof page.firstFrameMs !== 'number') {
-      wait(look, 5);
-      return;
-    }
-    const freeMs = performance.now();
-    nextFrame((shownMs) => {
-      window.__benchFirstFrame(JSON.stringify({ firstFrameMs: page.firstFrameMs, freeMs, shownMs }));
-    });
+    if (page && typeof page.firstFrameMs === 'number') window.__benchFirstFrame(String(page.firstFrameMs));
+    else wait(look, 5);
   };
   look();
 }
 
-// Resolves, once set up, to {shown}: a promise of what watchFirstFrame tells.
+// Resolves, once set up, to {shown}: a promise of the page's firstFrameMs.
 async function signalFirstFrame(context, cdp, record) {
   let resolveShown;
   const shown = new Promise((resolve, reject) => {
@@ -44,7 +34,7 @@ async function signalFirstFrame(context, cdp, record) {
   });
   shown.catch(() => {});  // a run that fails earlier reports its own error
   cdp.on('Runtime.bindingCalled', (event) => {
-    if (event.name === '__benchFirstFrame') resolveShown(JSON.parse(event.payload));
+    if (event.name === '__benchFirstFrame') resolveShown(Number(event.payload));
   });
   // Bindings reach the page only from a session with Runtime enabled.
   await cdp.send('Runtime.enable');
@@ -53,8 +43,13 @@ async function signalFirstFrame(context, cdp, record) {
   return { shown };
 }
 
-// What the page recorded of its start-up, once its first frame is drawn.
-function startupFigures(page, record) {
+// What the page recorded of its start-up, once its first frame is on screen
+// and, for ours, the whole movie has booted behind it.
+async function startupFigures(page, record) {
+  for (let i = 0; i < 100; i++) {
+    if (await page.evaluate(() => !window.__benchStartup || 'launchEnd' in window.__benchStartup)) break;
+    await page.waitForTimeout(100);
+  }
   return page.evaluate((name) => {
     const firstFrameMs = window[name].firstFrameMs;
     return {
@@ -87,8 +82,8 @@ async function coldStart(target, url, rate) {
     const cdp = await throttledPage(context, page, rate);
     const firstFrame = await signalFirstFrame(context, cdp, target.record);
     await page.goto(url, { waitUntil: 'commit' });
-    const shown = await firstFrame.shown;
-    return { ...await startupFigures(page, target.record), ...shown };
+    await firstFrame.shown;
+    return await startupFigures(page, target.record);
   } finally {
     await browser.close();
   }
@@ -123,8 +118,8 @@ async function secondLaunch(target, url, rate, served) {
       const firstFrame = await signalFirstFrame(context, cdp, target.record);
       const before = served.count;
       await page.goto(url, { waitUntil: 'commit' });
-      const shown = await firstFrame.shown;
-      const result = { ...await startupFigures(page, target.record), ...shown };
+      await firstFrame.shown;
+      const result = await startupFigures(page, target.record);
       result.requests = served.count - before;
       return result;
     } finally {

@@ -50,15 +50,14 @@ function figureRows(rate, r, runs, restMs) {
   const startTarget = '≤ ' + TARGETS.firstFrameMs + ' ms';
   rows.push(['Navigation to the first frame, median of ' + runs, cpu, ...per((k) => ms(cold(k, 'firstFrameMs'))),
              startTarget, met(within(cold('kuis', 'firstFrameMs'), TARGETS.firstFrameMs))]);
-  rows.push(['  the next animation frame after it (the frame on screen)', cpu, ...per((k) => ms(cold(k, 'shownMs'))),
-             startTarget, met(within(cold('kuis', 'shownMs'), TARGETS.firstFrameMs))]);
+  const traced = r.trace;
+  rows.push(['  one traced run: first frame on screen / presented by the compositor', cpu,
+             traced ? ms(traced.firstFrameMs) + ' / ' + ms(traced.firstPresentedMs) : '—', '—', '—', '', '']);
   const secondTarget = '≤ ' + TARGETS.secondLaunchMs + ' ms';
   const skipped = (field) => (r.second.kuis ? ms(second('kuis', field)) : 'skipped');
   rows.push(['Second launch from the service worker, median of ' + runs, cpu, skipped('firstFrameMs'),
              ms(second('phaser', 'firstFrameMs')), '—', secondTarget,
              met(within(second('kuis', 'firstFrameMs'), TARGETS.secondLaunchMs))]);
-  rows.push(['  the next animation frame after it', cpu, skipped('shownMs'), ms(second('phaser', 'shownMs')), '—',
-             secondTarget, met(within(second('kuis', 'shownMs'), TARGETS.secondLaunchMs))]);
   const restOf = (k, field) => (s(k) ? s(k).rest[field] : null);
   rows.push(['Main-thread time, ' + rest + ' resting on the menu', cpu, ...per((k) => ms(restOf(k, 'taskMs'))),
              '≤ ' + TARGETS.restTaskMs + ' ms', met(within(restOf('kuis', 'taskMs'), TARGETS.restTaskMs))]);
@@ -93,12 +92,12 @@ const STEPS = [
   ['scripts run (DOMContentLoaded)', null, 'domContentLoaded'],
   ['wasm compiled (compileStreaming)', 'compileStart', 'compileEnd'],
   ['core created (instantiate, runtime)', 'coreStart', 'coreEnd'],
-  ['movie booted (_kuis_boot)', 'bootStart', 'bootEnd'],
+  ['start movie read (_kuis_preview)', 'previewStart', 'previewEnd'],
   ['screen fitted (_kuis_resize)', 'resizeStart', 'resizeEnd'],
-  ['launched (_kuis_launch)', 'launchStart', 'launchEnd'],
   ['first frame drawn (_kuis_draw)', 'drawStart', 'drawEnd'],
-  ['main thread free again', 'firstFrameMs', 'freeMs'],
-  ['the next animation frame', null, 'shownMs'],
+  ['first frame on screen (firstFrameMs)', null, 'firstFrameMs'],
+  ['then: the whole movie booted (_kuis_boot)', 'bootStart', 'bootEnd'],
+  ['then: launched (_kuis_launch)', 'launchStart', 'launchEnd'],
 ];
 
 function startupTable(cold) {
@@ -106,9 +105,10 @@ function startupTable(cold) {
   const rows = STEPS.map(([what, from, to]) => {
     const start = from ? median(cold.map((c) => value(c, from))) : null;
     const end = median(cold.map((c) => value(c, to)));
+    if (end === null) return null;
     const takes = from ? median(cold.map((c) => value(c, to) - value(c, from))) : null;
     return [what, start === null ? '' : ms(start), ms(end), takes === null ? '' : ms(takes)];
-  });
+  }).filter((row) => row !== null);
   const files = new Map();
   for (const c of cold) {
     for (const f of c.files) {
@@ -163,13 +163,13 @@ function report(results, { chromium, runs, restMs, notes, failures }) {
   out.push('');
   out.push(table(['figure', 'CPU', 'Kuis', 'Phaser 3', 'empty Canvas 2D', 'target', 'Kuis meets it'], rows));
   out.push('');
-  out.push('First frame: the page\'s performance.now() once its first frame is drawn (kuisInspect.firstFrameMs;');
-  out.push('the peers record theirs the same way), each in a fresh browser; the frame reaches the screen only');
-  out.push('once the task that drew it has ended, at the next animation frame after. Main-thread time: CDP');
-  out.push('Performance TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP Runtime.getHeapUsage after a');
-  out.push('forced GC. Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px apart; a sample is drawn in the');
-  out.push('next animation frame when no frame goes by between the page getting it and the frame that draws it.');
-  out.push('The empty page draws a dot under the finger, the least a page can do for a touch.');
+  out.push('First frame: the page\'s performance.now() at the animation frame that shows its first frame');
+  out.push('(kuisInspect.firstFrameMs; the peers record theirs the same way), each in a fresh browser.');
+  out.push('Main-thread time: CDP Performance TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP');
+  out.push('Runtime.getHeapUsage after a forced GC. Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px');
+  out.push('apart; a sample is drawn in the next animation frame when no frame goes by between the page');
+  out.push('getting it and the frame that draws it. The empty page draws a dot under the finger, the least a');
+  out.push('page can do for a touch.');
   for (const rate of rates) {
     const r = results[rate];
     if (r.cold.kuis) {
@@ -179,10 +179,19 @@ function report(results, { chromium, runs, restMs, notes, failures }) {
       out.push('first frame, fastest to slowest: ours ' + spread(r.cold.kuis) + ', Phaser 3 ' + spread(r.cold.phaser) +
                ', empty page ' + spread(r.cold.empty));
     }
+    if (r.second.kuis) {
+      out.push('');
+      out.push('-- Our second launch from the service worker\'s cache at ' + rate + 'x CPU, in ms after navigation');
+      out.push(startupTable(r.second.kuis));
+      out.push('first frame, fastest to slowest: ours ' + spread(r.second.kuis) + ', Phaser 3 ' + spread(r.second.phaser));
+    }
     if (r.trace) {
       out.push('');
       out.push('-- Where our main thread\'s time goes at ' + rate + 'x CPU (one traced run, ' + r.traceFile + ')');
-      out.push(traceText(r.trace));
+      out.push('  first frame on screen at ' + ms(r.trace.firstFrameMs) + ' (firstFrameMs), presented by the ' +
+               'compositor at ' + ms(r.trace.firstPresentedMs) + ' (the first PipelineReporter presented after the draw at ' +
+               ms(r.trace.drawStartMs) + ')');
+      out.push(traceText(r.trace.windows));
       out.push('  (FunctionCall and RunMicrotasks self time is script, JS and wasm; the boot is a promise job)');
     }
     out.push('');

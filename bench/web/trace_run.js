@@ -1,11 +1,14 @@
 // One traced run of our page, for where its main thread's time goes: from
-// navigation to the first frame, resting on the menu, and holding the ball
-// on question 1 and moving it about. The trace is kept for DevTools.
+// navigation to the first frame, from there to the whole movie booted,
+// resting on the menu, and holding the ball on question 1 and moving it
+// about; and when the first frame was presented. The trace is kept for
+// DevTools.
 'use strict';
 
 const fs = require('fs');
 const { launchBrowser, PHONE } = require('../../tools/web/browser.js');
 const { signalFirstFrame } = require('./first_frame.js');
+const { installStartupProbe } = require('./startup_probe.js');
 const { summarizeTrace } = require('./trace_summary.js');
 const { drag, sleep, tap, wiggle } = require('./touch.js');
 
@@ -20,6 +23,7 @@ async function traceRun(target, servers, rate, restMs, traceFile) {
   const browser = await launchBrowser();
   try {
     const context = await browser.newContext(PHONE);
+    await context.addInitScript(installStartupProbe);
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
@@ -27,8 +31,9 @@ async function traceRun(target, servers, rate, restMs, traceFile) {
     await browser.startTracing(page, { categories: CATEGORIES });
     const url = target.url(servers);
     await page.goto(url, { waitUntil: 'commit' });
-    const { firstFrameMs, shownMs } = await firstFrame.shown;
+    const firstFrameMs = await firstFrame.shown;
     await target.rest(page);
+    const phases = await page.evaluate(() => ({ ...window.__benchStartup }));
     const restStart = await page.evaluate(() => performance.now());
     await sleep(restMs);
     const restEnd = await page.evaluate(() => performance.now());
@@ -42,13 +47,15 @@ async function traceRun(target, servers, rate, restMs, traceFile) {
     const trace = await browser.stopTracing();
     if (traceFile) fs.writeFileSync(traceFile, trace);
     const summary = summarizeTrace(trace, url, {
-      'start-up': [0, firstFrameMs],
-      'from the first frame drawn to the next animation frame': [firstFrameMs, shownMs],
+      'navigation to the first frame': [0, firstFrameMs],
+      'from there to the whole movie booted and launched': [firstFrameMs, phases.launchEnd],
       'resting on the menu': [restStart, restEnd],
       'moving the ball': [dragStart, dragEnd],
-    });
+    }, { fromMs: phases.drawStart, shownMs: firstFrameMs });
+    const firstPresentedMs = summary.firstPresentedMs;
+    delete summary.firstPresentedMs;
     summary['moving the ball'].frames = framesAfter - framesBefore;
-    return summary;
+    return { windows: summary, firstFrameMs, drawStartMs: phases.drawStart, firstPresentedMs };
   } finally {
     await browser.close();
   }

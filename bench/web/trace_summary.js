@@ -1,7 +1,8 @@
 // Where a page's main thread spends a stretch of time, from a Chromium trace:
 // the busy share of the stretch and the self time of each kind of trace event
 // (an event's time less its children's), biggest first; and the wasm
-// compilation done on other threads meanwhile.
+// compilation done on other threads meanwhile. Also when the page's first
+// frame was presented.
 'use strict';
 
 // Complete events of one thread, B/E pairs joined, sorted for nesting.
@@ -29,8 +30,28 @@ function pageOrigin(events, url) {
   return { pid: last.pid, tid: last.tid, ts: last.ts };
 }
 
-// windows: {name: [fromMs, toMs]} in the page's performance.now() time.
-function summarizeTrace(buffer, url, windows, top = 14) {
+// When the page's compositor first presented a frame that began at or after
+// fromMs and was presented at or after shownMs (page time): the end of its
+// PipelineReporter in a PRESENTED state.
+function presentedAfter(events, origin, fromMs, shownMs) {
+  const from = origin.ts + fromMs * 1000;
+  const begins = events.filter((e) => e.name === 'PipelineReporter' && e.ph === 'b' && e.pid === origin.pid &&
+                                      e.ts >= from && e.args && e.args.frame_reporter &&
+                                      String(e.args.frame_reporter.state).startsWith('STATE_PRESENTED'))
+    .sort((a, b) => a.ts - b.ts);
+  for (const begin of begins) {
+    const id = JSON.stringify(begin.id2 || begin.id);
+    const end = events.find((e) => e.name === 'PipelineReporter' && e.ph === 'e' && e.pid === origin.pid &&
+                                   JSON.stringify(e.id2 || e.id) === id && e.ts >= begin.ts);
+    if (end && end.ts >= origin.ts + shownMs * 1000) return (end.ts - origin.ts) / 1000;
+  }
+  return null;
+}
+
+// windows: {name: [fromMs, toMs]} in the page's performance.now() time;
+// presented: {fromMs, shownMs} to look for the first frame presented: begun
+// after the first draw started, presented after the page counted it shown.
+function summarizeTrace(buffer, url, windows, presented = null, top = 14) {
   const events = JSON.parse(buffer.toString('utf8')).traceEvents;
   const origin = pageOrigin(events, url);
   const main = completeEvents(events, origin.pid, origin.tid);
@@ -59,6 +80,7 @@ function summarizeTrace(buffer, url, windows, top = 14) {
       summaries[name].offThreadWasmMs += Math.max(0, Math.min(e.ts + e.dur, to) - Math.max(e.ts, from)) / 1000;
     }
   }
+  if (presented) summaries.firstPresentedMs = presentedAfter(events, origin, presented.fromMs, presented.shownMs);
   return summaries;
 }
 
