@@ -183,13 +183,14 @@ function report(results, { chromium, runs, restMs, notes, failures }) {
       out.push('');
       out.push('-- Our second launch from the service worker\'s cache at ' + rate + 'x CPU, in ms after navigation');
       out.push(startupTable(r.second.kuis));
-      out.push('first frame, fastest to slowest: ours ' + spread(r.second.kuis) + ', Phaser 3 ' + spread(r.second.phaser));
+      out.push('first frame, fastest to slowest: ours ' + spread(r.second.kuis) + ', Phaser 3 ' +
+               spread(r.second.phaser));
     }
     if (r.trace) {
       out.push('');
       out.push('-- Where our main thread\'s time goes at ' + rate + 'x CPU (one traced run, ' + r.traceFile + ')');
       out.push('  first frame on screen at ' + ms(r.trace.firstFrameMs) + ' (firstFrameMs), presented by the ' +
-               'compositor at ' + ms(r.trace.firstPresentedMs) + ' (the first PipelineReporter presented after the draw at ' +
+               'compositor at ' + ms(r.trace.firstPresentedMs) + ' (its PipelineReporter; the draw began at ' +
                ms(r.trace.drawStartMs) + ')');
       out.push(traceText(r.trace.windows));
       out.push('  (FunctionCall and RunMicrotasks self time is script, JS and wasm; the boot is a promise job)');
