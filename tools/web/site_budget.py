@@ -5,7 +5,7 @@
 
 Prints every file of the site raw, as gzip -9 and as brotli (quality 11), then
 two totals against their targets, as gzip -9: what the page fetches before its
-first frame (the page itself and what it loads and preloads from its <head>:
+first frame (the page itself and what it loads, preloads and fetches inline:
 scripts, wasm, movie, fonts) and the whole site (every file but the
 precompressed copies). Says plainly when a total is over its target, but
 exits 0 all the same: the table informs, the build goes on. 1 KB is 1000 B.
@@ -26,19 +26,31 @@ SITE_TARGET = 300_000
 
 
 class PageFetches(HTMLParser):
-    """The files a page's head has the browser fetch at once: its scripts and
-    its preloads."""
+    """The files a page has the browser fetch at once: its scripts, its
+    preloads, and what its inline scripts fetch."""
 
     def __init__(self):
         super().__init__()
         self.files = []
+        self.inline = False
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
-        if tag == "script" and a.get("src"):
-            self.files.append(a["src"])
+        if tag == "script":
+            if a.get("src"):
+                self.files.append(a["src"])
+            else:
+                self.inline = True
         elif tag == "link" and "preload" in (a.get("rel") or "").split() and a.get("href"):
             self.files.append(a["href"])
+
+    def handle_endtag(self, tag):
+        if tag == "script":
+            self.inline = False
+
+    def handle_data(self, data):
+        if self.inline:
+            self.files += re.findall(r"""\bfetch\(\s*['"]([^'"]+)['"]""", data)
 
 
 def gzip9(data):

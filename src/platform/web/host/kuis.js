@@ -43,10 +43,11 @@
     }
   }
 
-  async function fetchOk(file) {
+  // The file's response, from the fetch the page started early if it did.
+  async function fetchOk(file, early) {
     let response;
     try {
-      response = await fetch(file);
+      response = await (early || fetch(file));
     } catch (error) {
       throw new LoadError(file, 'cannot be fetched (' + error.message + ')');
     }
@@ -95,6 +96,7 @@
     framesDrawn++;
     lastFrameMs = performance.now();
     if (firstFrameMs !== null || firstFrameMs === undefined) return;
+    canvas.style.visibility = 'visible';
     firstFrameMs = undefined;  // drawn, not yet shown
     const shown = () => {
       firstFrameMs = performance.now();
@@ -687,7 +689,10 @@
   }
 
   async function compileCore() {
-    const response = await fetchOk('kuis-core.wasm');
+    const early = window.kuisEarly || {};
+    const compiled = early.compiled && (await early.compiled);
+    if (compiled) return compiled;
+    const response = await fetchOk('kuis-core.wasm', early.wasm);
     try {
       return await WebAssembly.compileStreaming(response.clone());
     } catch (error) {
@@ -722,7 +727,7 @@
     try {
       [compiled, startMovie] = await Promise.all([
         compileCore(),
-        fetchOk('kuis-start.json').then((r) => r.arrayBuffer()),
+        fetchOk('kuis-start.json', (window.kuisEarly || {}).start).then((r) => r.arrayBuffer()),
         loadFont('kuis-sans.woff2', 'normal'),
         loadFont('kuis-sans-bold.woff2', 'bold'),
       ]);
