@@ -67,25 +67,26 @@ async function main() {
         const runs = Object.fromEntries(PAGES.map((target) => [target.key, []]));
         // Interleaved, so that a slow moment of the machine falls on every page alike.
         for (let i = 0; i < RUNS; i++) {
-          for (const target of PAGES) runs[target.key].push(await coldStart(target, target.url(servers), rate));
+          for (const target of PAGES) runs[target.key].push(await coldStart(target, target.launchUrl(servers), rate));
         }
         r.cold = runs;
       });
       const launched = PAGES.filter((t) => (t.ours ? ourWorker : t.swUrl));
       progress('second launches from the service worker\'s cache: ' + launched.map((t) => t.title).join(', '));
-      for (const target of launched) {
-        await attempt(rate + 'x second launch of ' + target.title, async () => {
-          const url = target.ours ? target.url(servers) : target.swUrl(servers);
-          const served = target.ours ? servers.site.served : servers.peers.served;
-          const runs = [];
-          for (let i = 0; i < RUNS; i++) {
+      await attempt(rate + 'x second launches', async () => {
+        const runs = Object.fromEntries(launched.map((target) => [target.key, []]));
+        // Interleaved too.
+        for (let i = 0; i < RUNS; i++) {
+          for (const target of launched) {
+            const url = target.ours ? target.launchUrl(servers) : target.swUrl(servers);
+            const served = target.ours ? servers.site.served : servers.peers.served;
             const result = await secondLaunch(target, url, rate, served);
-            if (result === null) throw new Error('no service worker became active on the first launch');
-            runs.push(result);
+            if (result === null) throw new Error(target.title + ': no service worker became active on the first launch');
+            runs[target.key].push(result);
           }
-          r.second[target.key] = runs;
-        });
-      }
+        }
+        r.second = runs;
+      });
       for (const target of PAGES) {
         progress(target.title + ': resting ' + REST_MS / 1000 + ' s, then played');
         await attempt(rate + 'x ' + target.title + ' at rest and in play', async () => {

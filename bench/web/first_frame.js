@@ -10,23 +10,37 @@ const path = require('path');
 const { launchBrowser, launchPersistent, PHONE } = require('../../tools/web/browser.js');
 const { installStartupProbe } = require('./startup_probe.js');
 
-// Installed before the page's scripts: tells the benchmark through a CDP
-// binding when the page has recorded its first frame on screen. Asking the
-// page itself (page.waitForFunction) would load Playwright's own script into
-// it, which takes the main thread for tens of milliseconds in the middle of
-// the start-up being measured.
-function watchFirstFrame(record) {
+// Installed before the page's scripts. It reads the page's own record of when
+// its first frame was on screen, as window.__benchFirstFrameMs (null until
+// then): ours marks it (a User Timing mark, with or without ?inspect), the
+// peers keep it in a global. Where the benchmark has bound __benchFirstFrame,
+// it also tells the benchmark through that CDP binding when the frame is
+// shown. Asking the page itself (page.waitForFunction) would load
+// Playwright's own script into it, which takes the main thread for tens of
+// milliseconds in the middle of the start-up being measured.
+function watchFirstFrame(source) {
+  const read = () => {
+    if (source.mark) {
+      const mark = performance.getEntriesByName(source.mark, 'mark')[0];
+      return mark ? mark.startTime : null;
+    }
+    const record = window[source.record];
+    return record && typeof record.firstFrameMs === 'number' ? record.firstFrameMs : null;
+  };
+  Object.defineProperty(window, '__benchFirstFrameMs', { get: read });
+  if (typeof window.__benchFirstFrame !== 'function') return;
   const wait = window.setTimeout.bind(window);
   const look = () => {
-    const page = window[record];
-    if (page && typeof page.firstFrameMs === 'number') window.__benchFirstFrame(String(page.firstFrameMs));
+    const shown = read();
+    if (shown !== null) window.__benchFirstFrame(String(shown));
     else wait(look, 5);
   };
   look();
 }
 
-// Resolves, once set up, to {shown}: a promise of the page's firstFrameMs.
-async function signalFirstFrame(context, cdp, record) {
+// Resolves, once set up, to {shown}: a promise of the page's first frame on
+// screen. source: the target's firstFrame ({mark} or {record}).
+async function signalFirstFrame(context, cdp, source) {
   let resolveShown;
   const shown = new Promise((resolve, reject) => {
     resolveShown = resolve;
@@ -39,19 +53,19 @@ async function signalFirstFrame(context, cdp, record) {
   // Bindings reach the page only from a session with Runtime enabled.
   await cdp.send('Runtime.enable');
   await cdp.send('Runtime.addBinding', { name: '__benchFirstFrame' });
-  await context.addInitScript(watchFirstFrame, record);
+  await context.addInitScript(watchFirstFrame, source);
   return { shown };
 }
 
 // What the page recorded of its start-up, once its first frame is on screen
 // and, for ours, the whole movie has booted behind it.
-async function startupFigures(page, record) {
+async function startupFigures(page) {
   for (let i = 0; i < 100; i++) {
     if (await page.evaluate(() => !window.__benchStartup || 'launchEnd' in window.__benchStartup)) break;
     await page.waitForTimeout(100);
   }
-  return page.evaluate((name) => {
-    const firstFrameMs = window[name].firstFrameMs;
+  return page.evaluate(() => {
+    const firstFrameMs = window.__benchFirstFrameMs;
     return {
       firstFrameMs,
       phases: window.__benchStartup ? { ...window.__benchStartup } : null,
@@ -64,7 +78,7 @@ async function startupFigures(page, record) {
       htmlEndMs: performance.getEntriesByType('navigation')[0].responseEnd,
       controlled: Boolean(navigator.serviceWorker && navigator.serviceWorker.controller),
     };
-  }, record);
+  });
 }
 
 async function throttledPage(context, page, rate) {
@@ -80,10 +94,10 @@ async function coldStart(target, url, rate) {
     if (target.ours) await context.addInitScript(installStartupProbe);
     const page = await context.newPage();
     const cdp = await throttledPage(context, page, rate);
-    const firstFrame = await signalFirstFrame(context, cdp, target.record);
+    const firstFrame = await signalFirstFrame(context, cdp, target.firstFrame);
     await page.goto(url, { waitUntil: 'commit' });
     await firstFrame.shown;
-    return await startupFigures(page, target.record);
+    return await startupFigures(page);
   } finally {
     await browser.close();
   }
@@ -97,10 +111,10 @@ async function secondLaunch(target, url, rate, served) {
   try {
     let context = await launchPersistent(profile, PHONE);
     try {
+      await context.addInitScript(watchFirstFrame, target.firstFrame);
       const page = context.pages()[0] || await context.newPage();
       await page.goto(url);
-      await page.waitForFunction((name) => window[name] && typeof window[name].firstFrameMs === 'number',
-                                 target.record, { polling: 50, timeout: 60000 });
+      await page.waitForFunction(() => window.__benchFirstFrameMs !== null, null, { polling: 50, timeout: 60000 });
       const active = await page.evaluate(() => new Promise((resolve) => {
         if (!navigator.serviceWorker) return resolve(false);
         const timer = setTimeout(() => resolve(false), 15000);
@@ -115,11 +129,11 @@ async function secondLaunch(target, url, rate, served) {
       if (target.ours) await context.addInitScript(installStartupProbe);
       const page = context.pages()[0] || await context.newPage();
       const cdp = await throttledPage(context, page, rate);
-      const firstFrame = await signalFirstFrame(context, cdp, target.record);
+      const firstFrame = await signalFirstFrame(context, cdp, target.firstFrame);
       const before = served.count;
       await page.goto(url, { waitUntil: 'commit' });
       await firstFrame.shown;
-      const result = await startupFigures(page, target.record);
+      const result = await startupFigures(page);
       result.requests = served.count - before;
       return result;
     } finally {

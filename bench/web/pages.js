@@ -1,5 +1,5 @@
 // The three pages measured side by side, and how the benchmark plays each:
-// ours (the built site, with ?inspect), the minimal Phaser 3 page and the
+// ours (the built site, with ?inspect; its start-up at its start URL), the minimal Phaser 3 page and the
 // empty Canvas 2D page. `record` names the page's own record of its frames.
 'use strict';
 
@@ -39,6 +39,10 @@ const kuis = {
   record: 'kuisInspect',
   ours: true,
   url: (servers) => servers.site.url + '?inspect',
+  // Start-ups are measured at the manifest's start URL, as a player opens the
+  // game, by the mark the page makes at its first frame.
+  launchUrl: (servers) => servers.site.url,
+  firstFrame: { mark: 'kuis-first-frame' },
 
   // The menu, after the intro, with nothing left to draw.
   async rest(page) {
@@ -118,6 +122,8 @@ function peer(key, title, path) {
     record: 'benchPage',
     ours: false,
     url: (servers) => servers.peers.url + path,
+    launchUrl: (servers) => servers.peers.url + path,
+    firstFrame: { record: 'benchPage' },
     swUrl: key === 'phaser' ? (servers) => servers.peers.url + path + '?sw' : null,
     async rest(page) {
       await waitFor(page, () => window.benchPage && window.benchPage.firstFrameMs !== null, null, 60000,

@@ -164,7 +164,8 @@ function report(results, { chromium, runs, restMs, notes, failures }) {
   out.push(table(['figure', 'CPU', 'Kuis', 'Phaser 3', 'empty Canvas 2D', 'target', 'Kuis meets it'], rows));
   out.push('');
   out.push('First frame: the page\'s performance.now() at the animation frame that shows its first frame');
-  out.push('(kuisInspect.firstFrameMs; the peers record theirs the same way), each in a fresh browser.');
+  out.push('(ours at its start URL, by its kuis-first-frame mark; the peers record theirs the same way),');
+  out.push('each in a fresh browser.');
   out.push('Main-thread time: CDP Performance TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP');
   out.push('Runtime.getHeapUsage after a forced GC. Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px');
   out.push('apart; a sample is drawn in the next animation frame when no frame goes by between the page');

@@ -27,7 +27,7 @@ async function traceRun(target, servers, rate, restMs, traceFile) {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-    const firstFrame = await signalFirstFrame(context, cdp, target.record);
+    const firstFrame = await signalFirstFrame(context, cdp, target.firstFrame);
     await browser.startTracing(page, { categories: CATEGORIES });
     const url = target.url(servers);
     await page.goto(url, { waitUntil: 'commit' });

@@ -125,6 +125,16 @@ async function launch(context, url) {
   return page;
 }
 
+// As a player opens the installed app: at the start URL, without ?inspect,
+// until the first frame is on screen.
+async function launchAtStart(context, url) {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => performance.getEntriesByName('kuis-first-frame', 'mark').length > 0, null,
+                             { timeout: MENU_TIMEOUT_MS });
+  return page;
+}
+
 // Play from the menu: question 1 opens and its countdown runs.
 async function play(page) {
   const button = await page.evaluate(() => window.kuisInspect.bounds('btn_play'));
@@ -355,7 +365,8 @@ describe('the site as an installed app', () => {
       return (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
     }, 'kuis /' + FOLDER + '/ ' + version);
     const files = Object.keys(siteHashes(path.join(www, FOLDER))).filter((name) => name !== 'sw.js');
-    assert.deepEqual(kept, files.map((name) => '/' + FOLDER + '/' + name).sort());
+    // The page also under the folder's own address, which the launch asks for.
+    assert.deepEqual(kept, ['/' + FOLDER + '/', ...files.map((name) => '/' + FOLDER + '/' + name)].sort());
     // The first launch downloaded each file once: the worker's own fetches
     // found them in the browser's cache.
     const downloads = {};
@@ -374,6 +385,25 @@ describe('the site as an installed app', () => {
     const fetched = server.requests.slice(before).map((r) => r.path).filter((p) => p !== '/' + FOLDER + '/sw.js');
     assert.deepEqual(fetched, [], 'only the worker\'s update check reaches the server');
     assert.deepEqual(loadProblems(page), []);
+  });
+
+  it('opens at its start URL from the cache by the browser\'s own routes, without waking the worker', async () => {
+    const before = server.requests.length;
+    const opened = await launchAtStart(profile.context, server.url);
+    try {
+      const answered = await opened.evaluate(() => [performance.getEntriesByType('navigation')[0],
+        ...performance.getEntriesByType('resource')].map((entry) => [new URL(entry.name).pathname,
+                                                                      entry.workerMatchedSourceType]));
+      const files = new Set(Object.keys(siteHashes(path.join(www, FOLDER))).map((name) => '/' + FOLDER + '/' + name));
+      files.add('/' + FOLDER + '/');
+      const ours = answered.filter(([file]) => files.has(file));
+      assert.ok(ours.length >= 6, 'the page and its files: ' + JSON.stringify(answered));
+      for (const [file, source] of ours) assert.equal(source, 'cache', file + ' answered by ' + source);
+      const fetched = server.requests.slice(before).map((r) => r.path).filter((p) => p !== '/' + FOLDER + '/sw.js');
+      assert.deepEqual(fetched, []);
+    } finally {
+      await opened.close();
+    }
   });
 
   it('offline, reloads to the menu and plays, sounds and all', async () => {
@@ -430,10 +460,11 @@ describe('a rebuilt site', () => {
     assert.equal(await installOutcome(page), 'activated');
     await page.close();
 
-    // The new build goes up while the app is closed; this launch still runs
-    // the old one whole, and installs the new one beside it.
+    // The new build goes up while the app is closed; this launch, from the
+    // home screen (the start URL, which the browser's routes answer from the
+    // cache), still runs the old one whole, and installs the new one beside it.
     deploy(second, path.join(work, 'www'));
-    page = await launch(profile.context, server.url);
+    page = await launchAtStart(profile.context, server.url);
     assert.deepEqual(await page.evaluate(() => [window.kuisSite.version, window.kuisRebuilt === true]), [v1, false]);
     await waitForWaitingWorker(page);
     assert.deepEqual(await servedHashes(page, Object.keys(siteHashes(first)).filter((f) => f !== 'sw.js')),

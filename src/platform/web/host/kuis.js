@@ -100,6 +100,8 @@
     firstFrameMs = undefined;  // drawn, not yet shown
     const shown = () => {
       firstFrameMs = performance.now();
+      // For field measurement and benchmarks, with or without ?inspect.
+      performance.mark('kuis-first-frame', { startTime: firstFrameMs });
       afterFirstFrame();
     };
     if (inAnimationFrame) shown();

@@ -13,6 +13,15 @@
 // launch), never in the middle of one, and then deletes the old build's cache.
 // A page is served from its worker's cache alone.
 //
+// Where the browser has static routes, the launch itself (the page at the
+// site's folder, and the build's files) is answered from the cache by the
+// browser without waking the worker: starting a worker costs a launch tens of
+// milliseconds. Anything the routes leave (the page with a query such as
+// ?inspect) comes to the fetch handler below, which answers from the same
+// cache. A routed file missing from the cache (storage cleared under a live
+// worker) is the browser's to fetch from the network, unchecked; the fetch
+// handler's own fallback checks it against this build.
+//
 // Everything is relative to the worker's scope, the site's folder, so the
 // site works from any HTTPS host and path, and from localhost.
 'use strict';
@@ -41,14 +50,33 @@ async function fetchChecked(url, integrity) {
   return new Response(await response.arrayBuffer(), { headers });
 }
 
+// The browser's own routes into this build's cache. A route's pattern
+// matches no query, and the cache keeps the page under the folder's address
+// as well as its own, so that every request routed here finds its file.
+function addRoutes(event) {
+  if (typeof event.addRoutes !== 'function' || typeof URLPattern !== 'function') return null;
+  const source = { cacheName: CACHE };
+  const exactly = (pathname) => ({ urlPattern: new URLPattern({ pathname, search: '', hash: '*', baseURL: SCOPE.href }) });
+  return event.addRoutes([
+    { condition: exactly(SCOPE.pathname), source },
+    ...BUILD.files.map(([file]) => ({ condition: exactly(new URL(file, SCOPE).pathname), source })),
+  ]);
+}
+
 self.addEventListener('install', (event) => {
+  // Routes are added while the install event is dispatched, and die with this
+  // worker if its install fails.
+  const routed = addRoutes(event);
   event.waitUntil((async () => {
     try {
       const store = await cache();
       await Promise.all(BUILD.files.map(async ([file, integrity]) => {
         const url = new URL(file, SCOPE);
-        await store.put(url, await fetchChecked(url, integrity));
+        const response = await fetchChecked(url, integrity);
+        if (file === PAGE) await store.put(SCOPE, response.clone());
+        await store.put(url, response);
       }));
+      await routed;
     } catch (error) {
       opened = null;
       await caches.delete(CACHE);
