@@ -135,19 +135,27 @@
     }
   }
   const ALIGN = ['left', 'center', 'right'];
+  // What every frame draws with. A new size of the backing store resets the
+  // context, and these with it.
+  function contextDefaults() {
+    // As the desktop draws text: no kerning, an alphabetic baseline.
+    ctx.fontKerning = 'none';
+    ctx.textBaseline = 'alphabetic';
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+    font = ctx.font;
+    fontStack.length = 0;
+  }
+  contextDefaults();
 
   const canvasHost = {
     ctx,
+    // The rest of the context's state holds from frame to frame (see
+    // contextDefaults): setting it again each frame would have the browser
+    // resolve the font again each frame.
     canvasReset() {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
-      // As the desktop draws text: no kerning, an alphabetic baseline.
-      ctx.fontKerning = 'none';
-      ctx.textBaseline = 'alphabetic';
-      ctx.lineJoin = 'round';
-      ctx.lineCap = 'round';
-      ctx.font = '10px sans-serif';
-      font = ctx.font;
       fontStack.length = 0;
     },
     save() {
@@ -228,6 +236,7 @@
     if (canvas.width !== pixelWidth || canvas.height !== pixelHeight) {
       canvas.width = pixelWidth;
       canvas.height = pixelHeight;
+      contextDefaults();
     }
     core._kuis_resize(width, height, ratio, pixelWidth, pixelHeight, inset('Left'), inset('Top'),
                       inset('Right'), inset('Bottom'));
