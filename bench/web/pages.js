@@ -124,7 +124,7 @@ function peer(key, title, path) {
     url: (servers) => servers.peers.url + path,
     launchUrl: (servers) => servers.peers.url + path,
     firstFrame: { record: 'benchPage' },
-    swUrl: key === 'phaser' ? (servers) => servers.peers.url + path + '?sw' : null,
+    swUrl: (servers) => servers.peers.url + path + '?sw',
     async rest(page) {
       await waitFor(page, () => window.benchPage && window.benchPage.firstFrameMs !== null, null, 60000,
                     'the first frame');

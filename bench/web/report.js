@@ -56,7 +56,7 @@ function figureRows(rate, r, runs, restMs) {
   const secondTarget = '≤ ' + TARGETS.secondLaunchMs + ' ms';
   const skipped = (field) => (r.second.kuis ? ms(second('kuis', field)) : 'skipped');
   rows.push(['Second launch from the service worker, median of ' + runs, cpu, skipped('firstFrameMs'),
-             ms(second('phaser', 'firstFrameMs')), '—', secondTarget,
+             ms(second('phaser', 'firstFrameMs')), ms(second('empty', 'firstFrameMs')), secondTarget,
              met(within(second('kuis', 'firstFrameMs'), TARGETS.secondLaunchMs))]);
   const restOf = (k, field) => (s(k) ? s(k).rest[field] : null);
   rows.push(['Main-thread time, ' + rest + ' resting on the menu', cpu, ...per((k) => ms(restOf(k, 'taskMs'))),
@@ -185,7 +185,7 @@ function report(results, { chromium, runs, restMs, notes, failures }) {
       out.push('-- Our second launch from the service worker\'s cache at ' + rate + 'x CPU, in ms after navigation');
       out.push(startupTable(r.second.kuis));
       out.push('first frame, fastest to slowest: ours ' + spread(r.second.kuis) + ', Phaser 3 ' +
-               spread(r.second.phaser));
+               spread(r.second.phaser) + ', empty page ' + spread(r.second.empty));
     }
     if (r.trace) {
       out.push('');

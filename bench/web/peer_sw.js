@@ -1,11 +1,11 @@
-// The Phaser page's service worker, of the kind our site has: every file of
-// the page cached at install under a cache named by a content hash of the
+// A peer page's service worker (the Phaser page's, and the empty page's as the
+// floor), of the kind our site has: every file of the page cached at install under a cache named by a content hash of the
 // files, served from that cache (by the browser's static routes where it has
 // them, as ours is), older caches dropped once it takes over. The benchmark
 // fills in the file list and the hash when it stages the page.
 'use strict';
 
-const CACHE = 'phaser-page-' + /*VERSION*/'unstaged';
+const CACHE = 'peer-page-' + /*VERSION*/'unstaged';
 const FILES = /*FILES*/[];
 // The benchmark opens the page as ./?sw: kept under that address too.
 const LAUNCH = './?sw';
