@@ -532,6 +532,42 @@ describe('an install that meets a bad file', () => {
 
 // ---- No service workers ----------------------------------------------------------------
 
+describe('a browser that refuses the worker\'s static routes', () => {
+  it('installs all the same, and the worker answers the next launch from its cache', async () => {
+    const www = tempDir('unrouted');
+    const site = path.join(www, FOLDER);
+    copySite(site);
+    // The browser's answer to routes it does not take: a rejected promise.
+    const worker = path.join(site, 'sw.js');
+    const source = fs.readFileSync(worker, 'utf8');
+    assert.ok(source.includes('event.addRoutes(['), 'sw.js adds its routes with event.addRoutes([...])');
+    fs.writeFileSync(worker, source.replace('event.addRoutes([', 'Promise.reject(new TypeError(\'refused\')) || (['));
+    for (const copy of ['sw.js.gz', 'sw.js.br']) fs.rmSync(path.join(site, copy), { force: true });
+    const server = await serve(www);
+    const profile = await openProfile();
+    try {
+      let page = await launch(profile.context, server.url);
+      assert.equal(await installOutcome(page), 'activated');
+      await page.close();
+      const before = server.requests.length;
+      page = await launchAtStart(profile.context, server.url);
+      // No route matched; the worker's fetch handler answered.
+      const answered = await page.evaluate(() => {
+        const navigation = performance.getEntriesByType('navigation')[0];
+        return { routed: navigation.workerMatchedSourceType || null, byWorker: navigation.workerStart > 0,
+                 controlled: navigator.serviceWorker.controller !== null };
+      });
+      assert.deepEqual(answered, { routed: null, byWorker: true, controlled: true });
+      const fetched = server.requests.slice(before).map((r) => r.path).filter((p) => p !== '/' + FOLDER + '/sw.js');
+      assert.deepEqual(fetched, []);
+    } finally {
+      await profile.close();
+      await server.close();
+      fs.rmSync(www, { recursive: true, force: true });
+    }
+  });
+});
+
 describe('a browser without service workers', () => {
   it('plays all the same', async () => {
     const www = tempDir('www');

@@ -52,15 +52,24 @@ async function fetchChecked(url, integrity) {
 
 // The browser's own routes into this build's cache. A route's pattern
 // matches no query, and the cache keeps the page under the folder's address
-// as well as its own, so that every request routed here finds its file.
+// as well as its own, so that every request routed here finds its file. A
+// browser that takes no such routes (or not these) leaves every request to the
+// fetch handler: that costs time, not the offline copy.
 function addRoutes(event) {
-  if (typeof event.addRoutes !== 'function' || typeof URLPattern !== 'function') return null;
-  const source = { cacheName: CACHE };
-  const exactly = (pathname) => ({ urlPattern: new URLPattern({ pathname, search: '', hash: '*', baseURL: SCOPE.href }) });
-  return event.addRoutes([
-    { condition: exactly(SCOPE.pathname), source },
-    ...BUILD.files.map(([file]) => ({ condition: exactly(new URL(file, SCOPE).pathname), source })),
-  ]);
+  if (typeof event.addRoutes !== 'function' || typeof URLPattern !== 'function') return Promise.resolve();
+  const refused = (error) => console.info('kuis: no static routes, the worker answers every request: ' + error);
+  try {
+    const source = { cacheName: CACHE };
+    const exactly = (pathname) =>
+      ({ urlPattern: new URLPattern({ pathname, search: '', hash: '*', baseURL: SCOPE.href }) });
+    return Promise.resolve(event.addRoutes([
+      { condition: exactly(SCOPE.pathname), source },
+      ...BUILD.files.map(([file]) => ({ condition: exactly(new URL(file, SCOPE).pathname), source })),
+    ])).catch(refused);
+  } catch (error) {
+    refused(error);
+    return Promise.resolve();
+  }
 }
 
 self.addEventListener('install', (event) => {
