@@ -19,7 +19,7 @@ after(async () => { await suite.close(); });
 const TOLERANCE = { meanDifference: 1.0, shareOver64: 0.005, worstTileShare: 0.6 };
 
 describe('the menu\'s picture', () => {
-  test('the menu\'s first frame matches kuis-shot\'s frame 76 at the phone\'s pixel size', async () => {
+  test('the menu\'s first frame matches kuis-shot\'s frame 76 at the phone\'s pixel size, and again once a lost context is back', async () => {
     const game = await openGame(suite);
     try {
       await game.waitForMenu();
@@ -40,16 +40,29 @@ describe('the menu\'s picture', () => {
       // without it differ.
       const reference = shoot(76, size.width, size.height, ['--banner']).toString('base64');
       const masked = shoot(76, size.width, size.height).toString('base64');
-      const result = await game.page.evaluate(compareInPage, {
-        reference, masked, margin: 3, thresholds: [64], tile: 12, tileThreshold: 48,
-      });
-      assert.deepEqual(result.reference, result.shown, 'the same pixel size');
-      assert.ok(result.leftOut && result.leftOut.y1 - result.leftOut.y0 < size.height / 4,
-                'the banner is a small part of the picture: ' + JSON.stringify(result.leftOut));
-      const measured = 'measured ' + JSON.stringify(result);
-      assert.ok(result.meanDifference <= TOLERANCE.meanDifference, measured);
-      assert.ok(result.shareOver[64] <= TOLERANCE.shareOver64, measured);
-      assert.ok(result.worstTileShare <= TOLERANCE.worstTileShare, measured);
+      const matches = async (when) => {
+        const result = await game.page.evaluate(compareInPage, {
+          reference, masked, margin: 3, thresholds: [64], tile: 12, tileThreshold: 48,
+        });
+        assert.deepEqual(result.reference, result.shown, when + ': the same pixel size');
+        assert.ok(result.leftOut && result.leftOut.y1 - result.leftOut.y0 < size.height / 4,
+                  when + ': the banner is a small part of the picture: ' + JSON.stringify(result.leftOut));
+        const measured = when + ': measured ' + JSON.stringify(result);
+        assert.ok(result.meanDifference <= TOLERANCE.meanDifference, measured);
+        assert.ok(result.shareOver[64] <= TOLERANCE.shareOver64, measured);
+        assert.ok(result.worstTileShare <= TOLERANCE.worstTileShare, measured);
+      };
+      await matches('first frame');
+
+      // A context the browser lost and gave back is blank and has a fresh
+      // context's state (ctx.reset() makes one); the page draws it whole again.
+      await game.page.evaluate(() => new Promise((resolve) => {
+        const canvas = document.querySelector('canvas');
+        canvas.getContext('2d').reset();
+        canvas.dispatchEvent(new Event('contextrestored'));
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+      }));
+      await matches('after the context came back');
       assert.deepEqual(game.problems, []);
     } finally {
       await game.close();

@@ -768,6 +768,13 @@
     guardHistory();
     watchPixelRatio();
     window.addEventListener('resize', relayout);
+    // A context the browser took back (its GPU memory, say, while the page
+    // was in the background) comes back blank, with a context's defaults:
+    // set ours again and draw the whole stage.
+    canvas.addEventListener('contextrestored', () => {
+      contextDefaults();
+      relayout();
+    });
     running = true;
     relayout();
     requestDraw();
