@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ads/ad_settings.h"
-#include "platform/ad_network.h"
+#include "platform/interfaces/ad_network.h"
 #include "platform/stage/stage_player.h"
 
 namespace kuis {

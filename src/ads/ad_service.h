@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ad_network.h"
-#include "platform/handler_id.h"
+#include "platform/interfaces/ad_network.h"
+#include "platform/interfaces/handler_id.h"
 
 namespace kuis {
 

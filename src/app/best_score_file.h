@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/debug_log.h"
-#include "platform/storage.h"
+#include "platform/interfaces/debug_log.h"
+#include "platform/interfaces/storage.h"
 
 namespace kuis {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ads/ad_settings.h"
-#include "platform/platform.h"
+#include "platform/interfaces/platform.h"
 
 namespace kuis {
 

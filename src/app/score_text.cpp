@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 
 namespace kuis {
 namespace {

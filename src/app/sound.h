@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sound_output.h"
+#include "platform/interfaces/sound_output.h"
 
 namespace kuis {
 

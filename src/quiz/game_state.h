@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "content/question_catalogue.h"
-#include "platform/timers.h"
+#include "platform/interfaces/timers.h"
 
 namespace kuis {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "content/question_record.h"
-#include "platform/handler_id.h"
+#include "platform/interfaces/handler_id.h"
 
 namespace kuis::handler_names {
 

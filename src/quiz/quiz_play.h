@@ -13,7 +13,7 @@
 #include "app/best_score_file.h"
 #include "app/sound.h"
 #include "content/question_catalogue.h"
-#include "platform/platform.h"
+#include "platform/interfaces/platform.h"
 #include "platform/stage/stage_player.h"
 #include "quiz/game_state.h"
 

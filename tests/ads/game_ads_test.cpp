@@ -11,7 +11,7 @@
 #include "content/question_catalogue.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/stage/movie_loader.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/standin_ad_network.h"
 #include "support/contract_movie.h"
 #include "support/temp_dir.h"
 

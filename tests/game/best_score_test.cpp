@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/best_score_file.h"
-#include "platform/directory_storage.h"
+#include "platform/core/directory_storage.h"
 #include "quiz_run.h"
 #include "support/blocking_guard.h"
 

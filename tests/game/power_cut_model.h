@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory_storage.h"
+#include "platform/core/directory_storage.h"
 
 namespace kuis::testing {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/no_ad_network.h"
-#include "platform/scheduler.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/no_ad_network.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 namespace {

@@ -1,6 +1,6 @@
 // Storage on the real file system: exact bytes, create only when absent,
 // crash-safe replace, and failures reported without losing the old bytes.
-#include "platform/directory_storage.h"
+#include "platform/core/directory_storage.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "headless_fixture.h"
-#include "platform/scheduler.h"
+#include "platform/core/scheduler.h"
 
 namespace kuis {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "headless_fixture.h"
-#include "platform/directory_storage.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/directory_storage.h"
+#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 namespace {

@@ -1,6 +1,6 @@
 // Key-down listeners: order, cancelling the default, stopping propagation,
 // and identity (added twice, removed during a dispatch).
-#include "platform/key_listeners.h"
+#include "platform/core/key_listeners.h"
 
 #include <gtest/gtest.h>
 

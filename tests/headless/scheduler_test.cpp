@@ -1,6 +1,6 @@
 // The event queue: time order, ties in scheduling order, cancelling, and
 // events scheduled while others run.
-#include "platform/scheduler.h"
+#include "platform/core/scheduler.h"
 
 #include <gtest/gtest.h>
 

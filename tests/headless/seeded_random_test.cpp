@@ -1,5 +1,5 @@
 // The seeded random source: reproducible draws in [0, 1), forced draws first.
-#include "platform/seeded_random.h"
+#include "platform/core/seeded_random.h"
 
 #include <gtest/gtest.h>
 

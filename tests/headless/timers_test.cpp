@@ -1,6 +1,6 @@
 // Timers on the scheduler: ticks on time without drift, repeat counts,
 // handlers by identity, and stopping or restarting from a handler.
-#include "platform/scheduled_timers.h"
+#include "platform/core/scheduled_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scheduler.h"
+#include "platform/core/scheduler.h"
 
 namespace kuis {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/stage/movie_loader.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/standin_ad_network.h"
 #include "support/temp_dir.h"
 
 namespace kuis::testing {

@@ -1,6 +1,6 @@
 // The fallback for reals to text and back, held against the standard library's
 // <charconv>: the same texts, values, end positions and errors.
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 
 #include <gtest/gtest.h>
 

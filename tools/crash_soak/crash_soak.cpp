@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "app/best_score_file.h"
-#include "platform/debug_log.h"
-#include "platform/directory_storage.h"
+#include "platform/interfaces/debug_log.h"
+#include "platform/core/directory_storage.h"
 
 namespace kuis::crashsoak {
 namespace {

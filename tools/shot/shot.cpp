@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 #include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/letterbox.h"

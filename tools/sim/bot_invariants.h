@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/sound_output.h"
+#include "platform/interfaces/sound_output.h"
 #include "platform/stage/stage_player.h"
 
 namespace kuis {

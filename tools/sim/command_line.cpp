@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/headless/number_text.h"
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 
 namespace kuis::sim {
 

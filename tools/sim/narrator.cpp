@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/number_text.h"
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 #include "sim/question_frames.h"
 #include "sim/quoted_text.h"
 

@@ -11,16 +11,16 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/directory_storage.h"
+#include "platform/core/directory_storage.h"
 #include "platform/headless/headless_lifecycle.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/recording_log.h"
 #include "platform/headless/recording_storage.h"
-#include "platform/no_ad_network.h"
-#include "platform/scheduled_timers.h"
-#include "platform/scheduler.h"
-#include "platform/seeded_random.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/no_ad_network.h"
+#include "platform/core/scheduled_timers.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/seeded_random.h"
+#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/interfaces/platform.h"
 #include "platform/stage/movie.h"
 #include "platform/stage/stage_player.h"
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/key_listeners.h"
-#include "platform/lifecycle.h"
+#include "platform/core/key_listeners.h"
+#include "platform/interfaces/lifecycle.h"
 
 namespace kuis {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/playing_channels.h"
-#include "platform/scheduler.h"
-#include "platform/sound_output.h"
+#include "platform/core/playing_channels.h"
+#include "platform/core/scheduler.h"
+#include "platform/interfaces/sound_output.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 
 namespace kuis {
 

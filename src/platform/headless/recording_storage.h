@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/headless/headless_backend.h"
-#include "platform/scheduler.h"
-#include "platform/storage.h"
+#include "platform/core/scheduler.h"
+#include "platform/interfaces/storage.h"
 
 namespace kuis {
 

@@ -15,7 +15,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/letterbox.h"
 #include "platform/stage/movie.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 

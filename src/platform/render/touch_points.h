@@ -13,7 +13,7 @@
 
 #include "platform/render/letterbox.h"
 #include "platform/stage/stage_player.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 

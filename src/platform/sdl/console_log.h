@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/debug_log.h"
+#include "platform/interfaces/debug_log.h"
 
 namespace kuis {
 

@@ -28,11 +28,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/interfaces/platform.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 

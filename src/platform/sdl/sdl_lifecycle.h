@@ -3,7 +3,7 @@
 // SDL_HINT_ANDROID_TRAP_BACK_BUTTON) arrives as kKeyBack.
 #pragma once
 
-#include "platform/app_lifecycle.h"
+#include "platform/core/app_lifecycle.h"
 
 namespace kuis {
 

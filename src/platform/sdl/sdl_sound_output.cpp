@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/handler_list.h"
+#include "platform/core/handler_list.h"
 #include "platform/sdl/sdl_mixer_library.h"
 
 namespace kuis {

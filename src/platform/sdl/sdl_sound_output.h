@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_log.h"
-#include "platform/sound_output.h"
+#include "platform/interfaces/debug_log.h"
+#include "platform/interfaces/sound_output.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/debug_log.h"
+#include "platform/interfaces/debug_log.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/letterbox_bars.h"

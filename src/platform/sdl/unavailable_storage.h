@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/storage.h"
+#include "platform/interfaces/storage.h"
 
 namespace kuis {
 

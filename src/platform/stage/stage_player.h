@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/handler_id.h"
+#include "platform/interfaces/handler_id.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

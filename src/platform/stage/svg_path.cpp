@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 
 namespace kuis {
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/real_chars.h"
+#include "platform/core/real_chars.h"
 
 extern "C" double __real_strtod(const char* text, char** end);
 

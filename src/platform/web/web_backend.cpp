@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/frame_pacer.h"
+#include "platform/core/frame_pacer.h"
 #include "platform/render/stage_repainter.h"
 #include "platform/render/touch_points.h"
-#include "platform/scheduled_timers.h"
-#include "platform/scheduler.h"
-#include "platform/seeded_random.h"
-#include "platform/standin_ad_network.h"
+#include "platform/core/scheduled_timers.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/seeded_random.h"
+#include "platform/core/standin_ad_network.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_lifecycle.h"

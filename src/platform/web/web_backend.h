@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/interfaces/platform.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie.h"

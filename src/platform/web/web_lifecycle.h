@@ -3,7 +3,7 @@
 // gesture arrive as kKeyBack.
 #pragma once
 
-#include "platform/app_lifecycle.h"
+#include "platform/core/app_lifecycle.h"
 
 namespace kuis {
 

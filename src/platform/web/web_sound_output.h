@@ -11,9 +11,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/playing_channels.h"
-#include "platform/scheduler.h"
-#include "platform/sound_output.h"
+#include "platform/core/playing_channels.h"
+#include "platform/core/scheduler.h"
+#include "platform/interfaces/sound_output.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

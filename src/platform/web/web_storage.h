@@ -9,7 +9,7 @@
 // storage rather than evict it.
 #pragma once
 
-#include "platform/storage.h"
+#include "platform/interfaces/storage.h"
 
 namespace kuis {
 

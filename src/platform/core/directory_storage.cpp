@@ -1,0 +1,318 @@
+#include "platform/core/directory_storage.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace kuis {
+namespace {
+
+constexpr std::string_view kTempSuffix = ".tmp";
+
+std::string reason(int error) {
+  return std::generic_category().message(error);
+}
+
+// "NAME: cannot WHAT PATH: WHY"
+std::string refusal(std::string_view name, std::string_view what, const std::filesystem::path& path,
+                    std::string_view why) {
+  std::string message(name);
+  message += ": cannot ";
+  message += what;
+  message += ' ';
+  message += path.string();
+  message += ": ";
+  message += why;
+  return message;
+}
+
+std::string failure(std::string_view name, std::string_view what, const std::filesystem::path& path,
+                    int error) {
+  return refusal(name, what, path, reason(error));
+}
+
+// What a directory entry is, for a refusal to read it.
+std::string_view kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
+}
+
+// A plain file name inside the directory: no separators, no way out of it.
+bool validName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+std::string invalidName(std::string_view name) {
+  return std::string(name) + ": not a plain file name";
+}
+
+// Writes every byte; returns 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+DirectoryStorage::DirectoryStorage(std::filesystem::path dir)
+    : DirectoryStorage(std::move(dir), Options{}) {}
+
+DirectoryStorage::DirectoryStorage(std::filesystem::path dir, Options options)
+    : dir_(std::move(dir)), options_(options) {
+  removeLeftovers();
+}
+
+std::filesystem::path DirectoryStorage::tempPath(std::string_view name) const {
+  std::string file = ".";
+  file += name;
+  file += kTempSuffix;
+  return dir_ / file;
+}
+
+void DirectoryStorage::report(Step::Call call, const std::filesystem::path& path, int error,
+                              const std::filesystem::path& target, std::string_view bytes) const {
+  if (observer_) observer_(Step{call, path, target, bytes, error});
+}
+
+void DirectoryStorage::removeLeftovers() {
+  std::error_code error;
+  std::filesystem::directory_iterator it(dir_, error);
+  if (error) return;  // reported by the first operation instead
+  for (const auto& entry : it) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() > 1 + kTempSuffix.size() && file.front() == '.' &&
+        file.ends_with(kTempSuffix)) {
+      // Files, links and FIFOs go, and directories if empty; what a
+      // directory holds was never ours.
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
+}
+
+bool DirectoryStorage::exists(std::string_view name) {
+  if (!validName(name)) return false;
+  struct stat info {};
+  return ::stat((dir_ / name).c_str(), &info) == 0;
+}
+
+StorageRead DirectoryStorage::read(std::string_view name) {
+  StorageRead result;
+  if (!validName(name)) {
+    result.error = invalidName(name);
+    return result;
+  }
+  const std::filesystem::path path = dir_ / name;
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, for good.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    result.error = failure(name, "open", path, errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.error = failure(name, "read", path, errno);
+    ::close(fd);
+    return result;
+  }
+  const std::string tooLarge = "larger than " + std::to_string(kMaxReadBytes) + " bytes";
+  if (!S_ISREG(info.st_mode)) {
+    result.error =
+        refusal(name, "read", path, std::string(kindOf(info.st_mode)) + ", not a regular file");
+  } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) {
+    result.error = refusal(name, "read", path, tooLarge);
+  }
+  if (!result.error.empty()) {
+    ::close(fd);
+    return result;
+  }
+  std::string bytes;
+  char buffer[4096];
+  int error = 0;
+  // One byte past the limit tells a file that grew since fstat.
+  while (bytes.size() <= kMaxReadBytes) {
+    if (faults_.readError) {
+      error = EIO;
+      break;
+    }
+    const std::size_t want = std::min(sizeof buffer, kMaxReadBytes + 1 - bytes.size());
+    const ssize_t got = ::read(fd, buffer, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (error != 0) {
+    result.error = failure(name, "read", path, error);
+  } else if (bytes.size() > kMaxReadBytes) {
+    result.error = refusal(name, "read", path, tooLarge);
+  } else {
+    result.bytes = std::move(bytes);
+  }
+  return result;
+}
+
+DirectoryStorage::TempFile DirectoryStorage::openTemp(std::string_view name) {
+  TempFile temp{-1, tempPath(name)};
+  // O_EXCL with O_NOFOLLOW: a new file of our own, never a leftover's target
+  // (a link out of the directory) and never a FIFO that would wait.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  temp.fd = ::open(temp.path.c_str(), kFlags, 0600);
+  if (temp.fd < 0 && errno == EEXIST) {
+    // A leftover of an interrupted write. The name is ours, so whatever is
+    // there goes, a directory only if empty.
+    struct stat info {};
+    if (::lstat(temp.path.c_str(), &info) == 0) {
+      const bool isDirectory = S_ISDIR(info.st_mode);
+      const int removed = isDirectory ? ::rmdir(temp.path.c_str()) : ::unlink(temp.path.c_str());
+      report(Step::Call::Unlink, temp.path, removed == 0 ? 0 : errno);
+    }
+    temp.fd = ::open(temp.path.c_str(), kFlags, 0600);
+    if (temp.fd < 0 && errno == EEXIST) {
+      // Still held (a directory with something in it): a name of its own.
+      std::string unique = "." + std::string(name) + ".XXXXXX" + std::string(kTempSuffix);
+      std::string pattern = (dir_ / unique).string();
+      temp.fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+      temp.path = pattern;
+    }
+  }
+  temp.error = temp.fd < 0 ? errno : 0;
+  report(Step::Call::Create, temp.path, temp.error);
+  return temp;
+}
+
+void DirectoryStorage::removeQuietly(const std::filesystem::path& path) {
+  const int removed = ::unlink(path.c_str());
+  report(Step::Call::Unlink, path, removed == 0 ? 0 : errno);
+}
+
+DirectoryStorage::WriteResult DirectoryStorage::writeTemp(const TempFile& temp,
+                                                          std::string_view bytes) {
+  WriteResult result{faults_.diskFull ? ENOSPC : writeAll(temp.fd, bytes), "write"};
+  report(Step::Call::Write, temp.path, result.error, {}, bytes);
+  if (result.error == 0 && options_.sync) {
+    if (::fsync(temp.fd) != 0) result = {errno, "flush"};
+    report(Step::Call::Sync, temp.path, result.error);
+  }
+  const int closed = ::close(temp.fd);
+  if (closed != 0 && result.error == 0) result = {errno, "close"};
+  report(Step::Call::Close, temp.path, closed == 0 ? 0 : errno);
+  // A half-made temporary file must not stay about.
+  if (result.error != 0) removeQuietly(temp.path);
+  return result;
+}
+
+int DirectoryStorage::placeNew(const std::filesystem::path& temp,
+                               const std::filesystem::path& path) {
+#ifdef RENAME_NOREPLACE
+  const int renamed = faults_.noExclusiveRename ? (errno = EINVAL, -1)
+                                                : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD,
+                                                              path.c_str(), RENAME_NOREPLACE);
+#else
+  // A C library without renameat2 (the browser build's): the hard link serves.
+  const int renamed = (errno = EINVAL, -1);
+#endif
+  if (renamed == 0) {
+    report(Step::Call::RenameNoReplace, temp, 0, path);
+    return 0;
+  }
+  const int error = errno;
+  report(Step::Call::RenameNoReplace, temp, error, path);
+  if (error != EINVAL && error != ENOSYS) return error;
+  // The file system knows no such rename; a hard link never replaces either.
+  const int linked = faults_.noHardLinks ? (errno = EPERM, -1) : ::link(temp.c_str(), path.c_str());
+  if (linked == 0) {
+    report(Step::Call::Link, temp, 0, path);
+    removeQuietly(temp);
+    return 0;
+  }
+  const int linkError = errno;
+  report(Step::Call::Link, temp, linkError, path);
+  const bool noLinks = linkError == EPERM || linkError == EMLINK || linkError == ENOTSUP ||
+                       linkError == EOPNOTSUPP || linkError == ENOSYS;
+  if (!noLinks) return linkError;
+  // Nor hard links (Node's file system under the browser build): the app is
+  // the only writer of its directory, so a rename made only while nothing is
+  // there replaces nothing either.
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) return EEXIST;
+  const int renameError = ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+  report(Step::Call::Rename, temp, renameError, path);
+  return renameError;
+}
+
+std::string DirectoryStorage::syncDirectory(std::string_view name) {
+  if (!options_.sync) return {};
+  const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    if (::fsync(fd) != 0) error = errno;
+    ::close(fd);
+  }
+  report(Step::Call::SyncDirectory, dir_, error);
+  return error == 0 ? std::string() : failure(name, "flush directory", dir_, error);
+}
+
+std::string DirectoryStorage::create(std::string_view name, std::string_view bytes) {
+  if (!validName(name)) return invalidName(name);
+  const std::filesystem::path path = dir_ / name;
+  const TempFile temp = openTemp(name);
+  if (temp.fd < 0) return failure(name, "create", temp.path, temp.error);
+  if (const WriteResult written = writeTemp(temp, bytes); written.error != 0) {
+    return failure(name, written.what, temp.path, written.error);
+  }
+  if (const int error = placeNew(temp.path, path); error != 0) {
+    removeQuietly(temp.path);
+    if (error == EEXIST) return std::string(name) + ": already exists";
+    return failure(name, "create", path, error);
+  }
+  return syncDirectory(name);
+}
+
+std::string DirectoryStorage::replace(std::string_view name, std::string_view bytes) {
+  if (!validName(name)) return invalidName(name);
+  const std::filesystem::path path = dir_ / name;
+  const TempFile temp = openTemp(name);
+  if (temp.fd < 0) return failure(name, "create", temp.path, temp.error);
+  if (const WriteResult written = writeTemp(temp, bytes); written.error != 0) {
+    return failure(name, written.what, temp.path, written.error);
+  }
+  if (faults_.crashAfterTempWrite) {
+    return std::string(name) + ": write interrupted after " + temp.path.string() +
+           " was written (injected fault)";
+  }
+  const int renamed = ::rename(temp.path.c_str(), path.c_str());
+  const int error = renamed == 0 ? 0 : errno;
+  report(Step::Call::Rename, temp.path, error, path);
+  if (error != 0) {
+    removeQuietly(temp.path);
+    return failure(name, "rename " + temp.path.string() + " to", path, error);
+  }
+  return syncDirectory(name);
+}
+
+}  // namespace kuis
