@@ -58,9 +58,9 @@ fi
 # Passed 0.01 sec" as each ends, a failed one followed by its output, then
 # "NN% tests passed, ..." and what follows it.
 read -r -d '' ctest_summary <<'AWK'
-function progress() {
+function progress(mark) {
   if (tty) printf "\r%s: %d/%d", label, ran, total;
-  else { if (!open) printf "%s: ", label; printf "." }
+  else { if (!open) printf "%s: ", label; printf "%s", mark }
   fflush(); open = 1
 }
 function endline() { if (open) { printf "\n"; open = 0 } }
@@ -69,8 +69,8 @@ function endline() { if (open) { printf "\n"; open = 0 } }
 /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
   failing = 0; ran++
   split($1, counts, "/"); total = counts[2]
-  if ($0 ~ / Passed +[0-9.]+ sec$/) { progress(); next }
-  if ($0 ~ /\*\*\*Skipped +[0-9.]+ sec$/) { progress(); next }
+  if ($0 ~ / Passed +[0-9.]+ sec$/) { progress("."); next }
+  if ($0 ~ /\*\*\*Skipped +[0-9.]+ sec$/) { progress("s"); next }
   endline(); print; fflush(); failing = 1; failed++; next
 }
 /^[0-9]+% tests passed/ { endline(); closing = 1 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Synthesises the game's three sounds and encodes them as MP3.
 
-    python3 tools/sound/synth.py [OUT_DIR]      (default: artwork/sounds)
+    python3 tools/sound/synth.py [OUT_DIR]      (default: artwork/sounds; --help)
 
 Writes natural.mp3 (the background tune, a seamless loop), tring.mp3 (the
 right-answer chime), suarapilih.mp3 (the wrong-answer tone) and sounds.json,
