@@ -30,13 +30,13 @@ EOF
 
 # The game: built with CMake and Ninja, drawn with cairo in an SDL2 window.
 play_packages=(
-  build-essential cmake ninja-build pkg-config
+  g++ make cmake ninja-build pkg-config
   nlohmann-json3-dev libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev
   fonts-dejavu-core
 )
 test_packages=(
   "${play_packages[@]}"
-  git libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential git libgtest-dev libgmock-dev libbenchmark-dev
   # The window tests under a private X server, the sound synthesiser.
   python3 xvfb xauth lame
   # The fuzz targets (make fuzz) and the soak's timing (make soak).
