@@ -48,12 +48,13 @@ if ! command -v love >/dev/null; then
   filter=--benchmark_filter=-Love
 fi
 
-# Google Benchmark colours its table wherever TERM names a colour terminal,
-# a pipe or a file included; scripts/bench.sh passes its own choice.
+# Colour on a colour terminal only. The programs write into the filter below,
+# not to the terminal, so their own guess would be wrong either way;
+# scripts/bench.sh, whose output this is then, passes its own choice.
 color=${KUIS_BENCH_COLOR:-}
 if [ -z "$color" ]; then
   color=--benchmark_color=false
-  [ -t 1 ] && color=--benchmark_color=auto
+  if [ -t 1 ] && [ -n "${TERM:-}" ] && [ "${TERM:-}" != dumb ]; then color=--benchmark_color=true; fi
 fi
 
 # Debian's library warns on every run that it was built as DEBUG: said once.

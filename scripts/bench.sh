@@ -41,10 +41,10 @@ if [ ${#programs[@]} -eq 0 ]; then
   exit 2
 fi
 
-# Google Benchmark colours its table wherever TERM names a colour terminal,
-# a pipe or a file included.
+# Colour on a colour terminal only. The programs write into the filter below,
+# not to the terminal, so their own guess would be wrong either way.
 color=--benchmark_color=false
-[ -t 1 ] && color=--benchmark_color=auto
+if [ -t 1 ] && [ -n "${TERM:-}" ] && [ "${TERM:-}" != dumb ]; then color=--benchmark_color=true; fi
 export KUIS_BENCH_COLOR=$color
 
 # Debian's library warns on every run that it was built as DEBUG: said once.

@@ -201,6 +201,26 @@ TEST_P(CommandLine, ExitsAndSaysAsExpected) {
   }
 }
 
+// make bench into a pipe: no colour asked of the programs, and the library's
+// DEBUG warning, which each program gives, said once.
+TEST(MakeBench, IntoAPipeAsksNoColourAndSaysTheDebugWarningOnce) {
+  TempDir cwd;
+  const Outcome run =
+      runIn(cwd.path(), script("bench.sh") + " " + KUIS_TEST_DATA + "/bench_stand_in 2>&1 | cat");
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* program : {"bench_a", "bench_b"}) {
+    EXPECT_NE(run.out.find(std::string(program) + " --benchmark_color=false\n"), std::string::npos)
+        << run.out;
+  }
+  std::size_t said = 0;
+  for (std::size_t at = run.out.find("Library was built as DEBUG"); at != std::string::npos;
+       at = run.out.find("Library was built as DEBUG", at + 1)) {
+    ++said;
+  }
+  EXPECT_EQ(said, 1u) << run.out;
+  EXPECT_EQ(run.out.find("***WARNING***"), std::string::npos) << run.out;
+}
+
 const std::string kServeHelp = " Try 'node tools/web/serve.js --help' for more.\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,6 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              {},
              "play.sh: one BUILD_DIR at most. Try '{source}/scripts/play.sh --help' for more.\n"},
+        // bench.sh: a build without benchmarks says so.
+        Case{"BenchWithoutBenchmarks",
+             "{source}/scripts/bench.sh {site}",
+             2,
+             {},
+             "bench.sh: no benchmarks in {site} (build it with KUIS_BUILD_BENCH on: make build)\n"},
         // make test's summariser: quiet steps.
         Case{"QuietStepThatWorksIsOneLine",
              "{summary} quiet 'a step' sh -c 'echo chatter'",
