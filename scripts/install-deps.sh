@@ -39,6 +39,8 @@ test_packages=(
   build-essential git libgtest-dev libgmock-dev libbenchmark-dev
   # The window tests under a private X server, the sound synthesiser.
   python3 xvfb xauth lame
+  # The SVG canvas's test rasterises what it writes with librsvg.
+  librsvg2-bin
   # The fuzz targets (make fuzz) and the soak's timing (make soak).
   clang-14 libclang-rt-14-dev time
   # The browser game and its tests: Emscripten, fonttools, brotli and Pillow
