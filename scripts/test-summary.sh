@@ -141,7 +141,10 @@ depth == 0 && s ~ /^# (suites|duration_ms) / { next }
 { sub(/^# /, "", s); output = output "    " s "\n" }
 END {
   endline()
-  if (!("pass" in count)) { print label ": the runner printed no closing count"; exit 1 }
+  if (!("pass" in count)) {
+    if (output != "") { print label ": the runner said:"; printf "%s", output }
+    print label ": the runner printed no closing count"; exit 1
+  }
   print label ": " count["pass"] " passed, " count["fail"] " failed, " count["skipped"] " skipped"
   if (count["cancelled"] > 0) print label ": " count["cancelled"] " cancelled"
   if (count["fail"] > 0 || count["cancelled"] > 0 || failedleaves > 0) exit 1
