@@ -28,8 +28,8 @@ EOF
 
 case ${1:-} in
   -h | --help) usage; exit 0 ;;
-  -*) echo "bench-web.sh: unknown option $1. Try '$0 --help' for more." >&2; exit 2 ;;
-  ?*) echo "bench-web.sh: takes no arguments. Try '$0 --help' for more." >&2; exit 2 ;;
+  -*) printf '%s\n' "bench-web.sh: unknown option $1" "Try '$0 --help' for more." >&2; exit 2 ;;
+  ?*) printf '%s\n' "bench-web.sh: takes no arguments" "Try '$0 --help' for more." >&2; exit 2 ;;
 esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

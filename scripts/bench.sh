@@ -24,9 +24,9 @@ EOF
 
 case ${1:-} in
   -h | --help) usage; exit 0 ;;
-  -*) echo "bench.sh: unknown option $1. Try '$0 --help' for more." >&2; exit 2 ;;
+  -*) printf '%s\n' "bench.sh: unknown option $1" "Try '$0 --help' for more." >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { echo "bench.sh: one BUILD_DIR at most. Try '$0 --help' for more." >&2; exit 2; }
+[ $# -le 1 ] || { printf '%s\n' "bench.sh: one BUILD_DIR at most" "Try '$0 --help' for more." >&2; exit 2; }
 build=${1:-build/default}
 here=$(dirname "$0")
 

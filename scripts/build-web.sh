@@ -23,8 +23,8 @@ EOF
 
 case ${1:-} in
   -h | --help) usage; exit 0 ;;
-  -*) echo "build-web.sh: unknown option $1. Try '$0 --help' for more." >&2; exit 2 ;;
-  ?*) echo "build-web.sh: takes no arguments. Try '$0 --help' for more." >&2; exit 2 ;;
+  -*) printf '%s\n' "build-web.sh: unknown option $1" "Try '$0 --help' for more." >&2; exit 2 ;;
+  ?*) printf '%s\n' "build-web.sh: takes no arguments" "Try '$0 --help' for more." >&2; exit 2 ;;
 esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/web

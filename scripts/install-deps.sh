@@ -57,8 +57,8 @@ for arg in "$@"; do
     -h | --help) usage; exit 0 ;;
     --list) list=1 ;;
     play | test) group=$arg ;;
-    -*) echo "install-deps.sh: unknown option $arg. Try '$0 --help' for more." >&2; exit 2 ;;
-    *) echo "install-deps.sh: unknown command $arg (play or test). Try '$0 --help' for more." >&2; exit 2 ;;
+    -*) printf '%s\n' "install-deps.sh: unknown option $arg" "Try '$0 --help' for more." >&2; exit 2 ;;
+    *) printf '%s\n' "install-deps.sh: unknown command $arg (play or test)" "Try '$0 --help' for more." >&2; exit 2 ;;
   esac
 done
 

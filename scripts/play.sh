@@ -24,9 +24,9 @@ EOF
 
 case ${1:-} in
   -h | --help) usage; exit 0 ;;
-  -*) echo "play.sh: unknown option $1. Try '$0 --help' for more." >&2; exit 2 ;;
+  -*) printf '%s\n' "play.sh: unknown option $1" "Try '$0 --help' for more." >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { echo "play.sh: one BUILD_DIR at most. Try '$0 --help' for more." >&2; exit 2; }
+[ $# -le 1 ] || { printf '%s\n' "play.sh: one BUILD_DIR at most" "Try '$0 --help' for more." >&2; exit 2; }
 
 build=${1:-build/default}
 kuis=$build/src/platform/sdl/kuis

@@ -36,7 +36,7 @@ when root, mmdebstrap or chroot is missing.
 EOF
 }
 
-fail_usage() { echo "prove-fresh-root.sh: $1. Try '$0 --help' for more." >&2; exit 2; }
+fail_usage() { printf '%s\n' "prove-fresh-root.sh: $1" "Try '$0 --help' for more." >&2; exit 2; }
 
 keep=0
 play_only=0

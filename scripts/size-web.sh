@@ -26,11 +26,11 @@ for arg in "$@"; do
   case $arg in
     -h | --help) usage; exit 0 ;;
     --json) ;;
-    -*) echo "size-web.sh: unknown option $arg. Try '$0 --help' for more." >&2; exit 2 ;;
+    -*) printf '%s\n' "size-web.sh: unknown option $arg" "Try '$0 --help' for more." >&2; exit 2 ;;
     *) sites=$((sites + 1)) ;;
   esac
 done
-[ "$sites" -le 1 ] || { echo "size-web.sh: one SITE_DIR at most. Try '$0 --help' for more." >&2; exit 2; }
+[ "$sites" -le 1 ] || { printf '%s\n' "size-web.sh: one SITE_DIR at most" "Try '$0 --help' for more." >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 # brotli is Debian's, for Debian's Python.
 python=/usr/bin/python3

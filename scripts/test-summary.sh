@@ -28,10 +28,10 @@ EOF
 case ${1:-} in
   -h | --help) usage; exit 0 ;;
   quiet | ctest | tap) ;;
-  -*) echo "test-summary.sh: unknown option $1. Try '$0 --help' for more." >&2; exit 2 ;;
-  *) echo "test-summary.sh: MODE must be quiet, ctest or tap. Try '$0 --help' for more." >&2; exit 2 ;;
+  -*) printf '%s\n' "test-summary.sh: unknown option $1" "Try '$0 --help' for more." >&2; exit 2 ;;
+  *) printf '%s\n' "test-summary.sh: MODE must be quiet, ctest or tap" "Try '$0 --help' for more." >&2; exit 2 ;;
 esac
-[ $# -ge 3 ] || { echo "test-summary.sh: want MODE, LABEL and COMMAND. Try '$0 --help' for more." >&2; exit 2; }
+[ $# -ge 3 ] || { printf '%s\n' "test-summary.sh: want MODE, LABEL and COMMAND" "Try '$0 --help' for more." >&2; exit 2; }
 mode=$1
 label=$2
 shift 2

@@ -1,8 +1,9 @@
 // The scripts and tools a person types, each run as its own process: every
 // one answers --help with its usage and exit statuses (making nothing), and
-// refuses an unknown option in one line with status 2; make alone lists the
-// commands; serve.js says in one line why it cannot serve; make test's
-// summariser keeps every failure and never reports a failed run as passed.
+// refuses an unknown option in one line and a pointer to --help, with status
+// 2; make alone lists the commands; serve.js says in one line why it cannot
+// serve; make test's summariser keeps every failure and never reports a
+// failed run as passed; make bench says the library's warning once.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -105,17 +106,19 @@ TEST_P(EveryCommand, AnswersHelpWithItsUsageAndExitStatusesMakingNothing) {
       << "--help made " << fs::directory_iterator(cwd.path())->path();
 }
 
-TEST_P(EveryCommand, RefusesAnUnknownOptionInOneLine) {
+// What is wrong in one line, then the pointer to --help that every tool gives.
+TEST_P(EveryCommand, RefusesAnUnknownOptionInALineAndPointsToHelp) {
   const Tool& tool = GetParam();
   TempDir cwd;
   const Outcome run = runIn(cwd.path(), tool.command + " --frobnicate");
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind(tool.message + ": ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("--frobnicate"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Try '" + tool.typed + " --help' for more."), std::string::npos)
-      << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  const std::size_t end = run.err.find('\n');
+  ASSERT_NE(end, std::string::npos) << run.err;
+  const std::string what = run.err.substr(0, end);
+  EXPECT_EQ(what.rfind(tool.message + ": ", 0), 0u) << run.err;
+  EXPECT_NE(what.find("--frobnicate"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.substr(end + 1), "Try '" + tool.typed + " --help' for more.\n");
   EXPECT_TRUE(fs::is_empty(cwd.path()));
 }
 
@@ -221,7 +224,7 @@ TEST(MakeBench, IntoAPipeAsksNoColourAndSaysTheDebugWarningOnce) {
   EXPECT_EQ(run.out.find("***WARNING***"), std::string::npos) << run.out;
 }
 
-const std::string kServeHelp = " Try 'node tools/web/serve.js --help' for more.\n";
+const std::string kServeHelp = "\nTry 'node tools/web/serve.js --help' for more.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
@@ -254,24 +257,24 @@ INSTANTIATE_TEST_SUITE_P(
              "{source}/scripts/install-deps.sh --list everything",
              2,
              {},
-             "install-deps.sh: unknown command everything (play or test). Try "
+             "install-deps.sh: unknown command everything (play or test)\nTry "
              "'{source}/scripts/install-deps.sh --help' for more.\n"},
         // serve.js: each reason it cannot serve in one line, never a stack trace.
         Case{"ServePortOutOfRange",
              "node {source}/tools/web/serve.js --root {site} --port 70000",
              2,
              {},
-             "serve.js: --port 70000: expected a whole number from 1 to 65535." + kServeHelp},
+             "serve.js: --port 70000: expected a whole number from 1 to 65535" + kServeHelp},
         Case{"ServePortNotANumber",
              "node {source}/tools/web/serve.js --root {site} --port 80a",
              2,
              {},
-             "serve.js: --port 80a: expected a whole number from 1 to 65535." + kServeHelp},
+             "serve.js: --port 80a: expected a whole number from 1 to 65535" + kServeHelp},
         Case{"ServePortWithoutItsValue",
              "node {source}/tools/web/serve.js --root {site} --port",
              2,
              {},
-             "serve.js: --port wants a value." + kServeHelp},
+             "serve.js: --port wants a value" + kServeHelp},
         Case{"ServePortInUseNamesTheNextOne",
              "node {source}/tools/web/serve.js --root {site} --port {taken}",
              1,
@@ -297,14 +300,14 @@ INSTANTIATE_TEST_SUITE_P(
              "python3 {source}/tools/sound/synth.py one two",
              2,
              {},
-             "synth.py: unrecognized arguments: two. Try 'python3 tools/sound/synth.py --help' "
+             "synth.py: unrecognized arguments: two\nTry 'python3 tools/sound/synth.py --help' "
              "for more.\n"},
         // play.sh: a build folder at most.
         Case{"PlayTwoBuildFolders",
              "{source}/scripts/play.sh one two",
              2,
              {},
-             "play.sh: one BUILD_DIR at most. Try '{source}/scripts/play.sh --help' for more.\n"},
+             "play.sh: one BUILD_DIR at most\nTry '{source}/scripts/play.sh --help' for more.\n"},
         // bench.sh: a build without benchmarks says so.
         Case{"BenchWithoutBenchmarks",
              "{source}/scripts/bench.sh {site}",

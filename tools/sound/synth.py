@@ -197,13 +197,14 @@ or OUT_DIR cannot be written, 2 for bad usage.
 
 
 class CommandLine(argparse.ArgumentParser):
-    """argparse with this tool's help, and a bad command line told in one line."""
+    """argparse with this tool's help, and a bad command line told in one line
+    with the pointer to --help every tool gives."""
 
     def format_help(self):
         return HELP
 
     def error(self, message):
-        self.exit(2, "synth.py: %s. Try 'python3 tools/sound/synth.py --help' for more.\n" % message)
+        self.exit(2, "synth.py: %s\nTry 'python3 tools/sound/synth.py --help' for more.\n" % message)
 
 
 def parse_command_line(argv):

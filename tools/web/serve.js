@@ -4,7 +4,8 @@
 // included), the precompressed .br or .gz beside a file when the client
 // accepts it, and revalidation on every load so that a rebuilt site is seen.
 // Requests are confined to the root: no path outside it is ever opened.
-// A bad command line or a port it cannot take is told in one line.
+// What stops it is told in one line (with a pointer to --help for a bad
+// command line), never with a stack trace.
 'use strict';
 
 const fs = require('fs');
@@ -221,7 +222,7 @@ function main(argv) {
     o = options(argv);
   } catch (error) {
     if (!(error instanceof UsageError)) throw error;
-    console.error(NAME + ': ' + error.message + '. ' + TRY_HELP);
+    console.error(NAME + ': ' + error.message + '\n' + TRY_HELP);
     return 2;
   }
   if (o.help) {
