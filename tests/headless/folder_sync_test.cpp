@@ -21,9 +21,8 @@ using Flushes = std::vector<std::pair<fs::path, int>>;
 
 Flushes flushesFor(const fs::path& dir, int levels, std::string& message) {
   Flushes flushes;
-  message = syncParentFolders(dir, levels, [&](const fs::path& folder, int error) {
-    flushes.emplace_back(folder, error);
-  });
+  message = syncParentFolders(
+      dir, levels, [&](const fs::path& folder, int error) { flushes.emplace_back(folder, error); });
   return flushes;
 }
 

@@ -20,8 +20,8 @@
 #include <utility>
 
 #include "app/best_score_file.h"
-#include "platform/interfaces/debug_log.h"
 #include "platform/core/directory_storage.h"
+#include "platform/interfaces/debug_log.h"
 
 namespace kuis::crashsoak {
 namespace {
@@ -132,8 +132,7 @@ std::optional<std::string> unexpectedEnd(int status) {
     return std::string("the writer died of signal ") + std::to_string(WTERMSIG(status)) + " (" +
            strsignal(WTERMSIG(status)) + ") before its kill";
   }
-  return "the writer ended with status " + std::to_string(WEXITSTATUS(status)) +
-         " before its kill";
+  return "the writer ended with status " + std::to_string(WEXITSTATUS(status)) + " before its kill";
 }
 
 std::vector<std::string> entries(const fs::path& dir) {

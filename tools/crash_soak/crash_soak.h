@@ -27,7 +27,7 @@ struct Report {
   long kills = 0;
   long noFile = 0, oldText = 0, newText = 0;  // what each kill left
   long inCreation = 0, inReplacement = 0;     // the write each kill interrupted
-  long beforeFirstWrite = 0;  // kills that came before the writer began a write
+  long beforeFirstWrite = 0;                  // kills that came before the writer began a write
   long leftoversCleared = 0;  // kills after which the next launch removed a leftover
   long writesDone = 0;        // writes completed by all writers together
   long writesFailed = 0;      // writes the storage reported as failed

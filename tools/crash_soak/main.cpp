@@ -3,6 +3,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -98,6 +99,15 @@ int main(int argc, char** argv) {
   if (help) {
     std::cout << kUsage;
     return 0;
+  }
+  // A directory given is the user's: a mistyped one is an error, never made.
+  std::error_code error;
+  if (!settings.dir.empty() && !std::filesystem::is_directory(settings.dir, error)) {
+    std::cerr << "kuis-crash-soak: --dir " << settings.dir.string() << ": "
+              << (std::filesystem::exists(settings.dir, error) ? "not a directory"
+                                                               : "no such directory")
+              << '\n';
+    return kUsageStatus;
   }
   try {
     const kuis::crashsoak::Report report = kuis::crashsoak::runCrashSoak(settings);
