@@ -12,11 +12,10 @@
 #include "platform/core/folder_sync.h"
 #include "platform/core/frame_pacer.h"
 #include "platform/core/no_ad_network.h"
-#include "platform/core/scheduled_timers.h"
-#include "platform/core/scheduler.h"
-#include "platform/core/seeded_random.h"
 #include "platform/render/cairo/font_files.h"
 #include "platform/render/touch_points.h"
+#include "platform/core/scheduled_timers.h"
+#include "platform/core/scheduler.h"
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_lifecycle.h"
 #include "platform/sdl/sdl_mixer_library.h"
@@ -24,6 +23,7 @@
 #include "platform/sdl/sdl_stage_renderer.h"
 #include "platform/sdl/sdl_whole_frame.h"
 #include "platform/sdl/unavailable_storage.h"
+#include "platform/core/seeded_random.h"
 #include "platform/stage/movie_loader.h"
 
 namespace kuis {
