@@ -27,7 +27,6 @@ namespace kuis::crashsoak {
 namespace {
 
 namespace fs = std::filesystem;
-using Text = std::optional<std::string>;  // the file's bytes, none when absent
 
 constexpr const char* kFile = "hasil.txt";
 
@@ -143,6 +142,22 @@ std::vector<std::string> entries(const fs::path& dir) {
 
 }  // namespace
 
+KillLeft judgeKill(const std::optional<WriteInFlight>& write, const Text& beforeLife,
+                   const Text& found, std::string& fault) {
+  if (!write) {
+    // The writer had begun no write: the file must be as it was.
+    if (found == beforeLife) return KillLeft::BeforeFirstWrite;
+    fault = "before the first write: hasil.txt holds " + show(found) + ", not " + show(beforeLife);
+    return KillLeft::Fault;
+  }
+  if (found == write->after) return KillLeft::NewText;
+  if (found && found == write->before) return KillLeft::OldText;
+  if (!found && (write->creation || !write->before)) return KillLeft::NoFile;
+  fault = std::string("in a ") + (write->creation ? "creation" : "replacement") + " from " +
+          show(write->before) + " to " + show(write->after) + ": hasil.txt holds " + show(found);
+  return KillLeft::Fault;
+}
+
 Report runCrashSoak(const Settings& settings) {
   fs::path dir = settings.dir;
   bool madeDir = false;
@@ -200,33 +215,31 @@ Report runCrashSoak(const Settings& settings) {
     if (const std::optional<std::string> end = unexpectedEnd(status)) {
       report.faults.push_back("kill " + std::to_string(k + 1) + ": " + *end);
     }
-    if (sequence == 0) {
-      // The writer had begun no write: the file must be as it was.
-      ++report.beforeFirstWrite;
-      if (found != beforeLife) {
-        report.faults.push_back("kill " + std::to_string(k + 1) +
-                                " before the first write: hasil.txt holds " + show(found) +
-                                ", not " + show(beforeLife));
-      }
-    } else {
+    std::optional<WriteInFlight> write;
+    if (sequence > 0) {
       const Record& record = shared.slots[sequence % 2];
-      const bool creation = record.creation;
-      const Text before = record.hadFile ? Text{record.before} : Text{};
-      const Text after = std::string(record.after);
-      const std::string what = "kill " + std::to_string(k + 1) + " in a " +
-                               (creation ? "creation" : "replacement") + " from " + show(before) +
-                               " to " + show(after);
-      if (found == after) {
-        ++report.newText;
-      } else if (found == before && found) {
-        ++report.oldText;
-      } else if (!found && (creation || !before)) {
-        ++report.noFile;
-      } else {
-        report.faults.push_back(what + ": hasil.txt holds " + show(found));
-      }
-      ++(creation ? report.inCreation : report.inReplacement);
+      write = WriteInFlight{record.creation, record.hadFile ? Text{record.before} : Text{},
+                            std::string(record.after)};
     }
+    std::string fault;
+    switch (judgeKill(write, beforeLife, found, fault)) {
+      case KillLeft::BeforeFirstWrite:
+        ++report.beforeFirstWrite;
+        break;
+      case KillLeft::NoFile:
+        ++report.noFile;
+        break;
+      case KillLeft::OldText:
+        ++report.oldText;
+        break;
+      case KillLeft::NewText:
+        ++report.newText;
+        break;
+      case KillLeft::Fault:
+        report.faults.push_back("kill " + std::to_string(k + 1) + " " + fault);
+        break;
+    }
+    if (write) ++(write->creation ? report.inCreation : report.inReplacement);
 
     // The next launch: a storage made on the directory clears leftovers.
     const std::size_t beforeRelaunch = entries(dir).size();

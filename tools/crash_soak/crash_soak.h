@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,22 @@ struct Report {
   double seconds = 0;
   std::vector<std::string> faults;  // one line per kill that left anything else
 };
+
+using Text = std::optional<std::string>;  // the file's bytes, none when absent
+
+// The write a writer had begun when it was killed.
+struct WriteInFlight {
+  bool creation;  // the file removed, then created afresh holding "0"
+  Text before, after;
+};
+
+// What one kill left. Before the writer began any write the file must be as
+// it was before the writer started (beforeLife); in a write, the text before
+// it or after it, or in a creation no file. Anything else is a fault, which
+// is then worded in fault.
+enum class KillLeft { BeforeFirstWrite, NoFile, OldText, NewText, Fault };
+KillLeft judgeKill(const std::optional<WriteInFlight>& write, const Text& beforeLife,
+                   const Text& found, std::string& fault);
 
 // Runs the soak; throws std::runtime_error when it cannot run at all: the
 // directory is missing, or a first write in it, before any kill, fails.
