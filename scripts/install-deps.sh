@@ -51,7 +51,7 @@ test_packages=(
 )
 
 list=0
-group=test
+group="test"
 for arg in "$@"; do
   case $arg in
     -h | --help) usage; exit 0 ;;
