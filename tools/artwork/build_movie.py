@@ -6,6 +6,8 @@ The source lives in artwork/source/:
                   obstacle layout and picture
   drawings.json   the drawing library the pictures draw from
   layouts.json    the ball's start, the two targets and the obstacle templates
+  game_over.json  what the game-over overlay says besides the scores: why the
+                  game ended and that it set a new best
 The sound assets come from artwork/sounds/sounds.json, which the sound
 synthesiser writes.
 
@@ -546,6 +548,59 @@ class Builder:
         self.place("button", f, DEPTH_OVERLAY + 3, 240, 570, [-110, -35, 220, 75],
                    name="btn_menuakhir", pictures=["btn_menu_big"])
 
+    def check_game_over(self, notes):
+        if not isinstance(notes, dict):
+            self.fail("game_over.json", "expected an object")
+        for key in ("wrongAnswer", "timeOut", "newBest"):
+            value = notes.get(key)
+            if not isinstance(value, str) or not value.strip():
+                self.fail(f"game_over.json: {key}", "must be a non-empty string")
+
+    def build_overlay_notes(self, notes):
+        """Why the game ended, on a tag where the panel's header meets its body
+        (one of the two shows), and a new best, on a gold ribbon over the best
+        score's heading; the game shows each when it applies."""
+        f = [QUIZ_FIRST, QUIZ_LAST]
+        tag_w, tag_h, tag_size = 220, 40, 24
+        for key, name in (("wrongAnswer", "mc_salah"), ("timeOut", "mc_waktuhabis")):
+            text = notes[key]
+            if text_width(text, tag_size, True) > tag_w - 28:
+                self.fail(f"game_over.json: {key}", f"{json.dumps(text)} is too long for the tag")
+            pid = self.picture("note_" + name[3:], [
+                {"rect": [-tag_w / 2 + 2, -tag_h / 2 + 4, tag_w, tag_h], "r": tag_h / 2,
+                 "fill": "#00000030"},
+                {"rect": [-tag_w / 2, -tag_h / 2, tag_w, tag_h], "r": tag_h / 2,
+                 "fill": "#ffffff", "stroke": NO_RED, "width": 4},
+                txt(text, 0, tag_size * 0.36, tag_size, NO_DARK),
+            ])
+            self.place("clip", f, DEPTH_OVERLAY + 1, 240, 244,
+                       [-tag_w / 2 - 2, -tag_h / 2 - 2, tag_w + 6, tag_h + 8], name=name,
+                       pictures=[pid])
+        # The ribbon hides the heading "Terbaik" and its stars: the box under
+        # it holds the new record.
+        text, size, ribbon_w, ribbon_h = notes["newBest"], 22, 220, 38
+        if text_width(text, size, True) > ribbon_w - 70:
+            self.fail("game_over.json: newBest", f"{json.dumps(text)} is too long for the ribbon")
+        tail = 16
+        ribbon = [
+            # Folded tails behind the band's ends.
+            {"polygon": [-ribbon_w / 2 + 6, -ribbon_h / 2 + 8, -ribbon_w / 2 - tail, -ribbon_h / 2 + 8,
+                         -ribbon_w / 2 - tail + 9, 4, -ribbon_w / 2 - tail, ribbon_h / 2 + 6,
+                         -ribbon_w / 2 + 6, ribbon_h / 2 + 6], "fill": "#d9a400"},
+            {"polygon": [ribbon_w / 2 - 6, -ribbon_h / 2 + 8, ribbon_w / 2 + tail, -ribbon_h / 2 + 8,
+                         ribbon_w / 2 + tail - 9, 4, ribbon_w / 2 + tail, ribbon_h / 2 + 6,
+                         ribbon_w / 2 - 6, ribbon_h / 2 + 6], "fill": "#d9a400"},
+            {"rect": [-ribbon_w / 2, -ribbon_h / 2, ribbon_w, ribbon_h], "r": 6, "fill": GOLD,
+             "stroke": "#fff8ec", "width": 3},
+            {"polygon": star_points(-ribbon_w / 2 + 22, 0, 10, 4.5), "fill": "#ffffff"},
+            {"polygon": star_points(ribbon_w / 2 - 22, 0, 10, 4.5), "fill": "#ffffff"},
+            txt(text, 0, size * 0.36, size, INK),
+        ]
+        pid = self.picture("note_rekorbaru", ribbon)
+        self.place("clip", f, DEPTH_OVERLAY + 1, 240, 412,
+                   [-ribbon_w / 2 - tail, -ribbon_h / 2 - 2, ribbon_w + 2 * tail, ribbon_h + 10],
+                   name="mc_rekorbaru", pictures=[pid])
+
     def build_ball(self, layouts):
         ball = layouts["ball"]
         r = ball["radius"]
@@ -741,6 +796,8 @@ class Builder:
         questions = self.read("questions.json")
         layouts = self.read("layouts.json")
         self.check_layouts(layouts)
+        notes = self.read("game_over.json")
+        self.check_game_over(notes)
         self.load_drawings()
         self.build_shared_pictures()
         self.target_pictures(layouts)
@@ -752,6 +809,7 @@ class Builder:
         self.build_ball(layouts)
         self.build_questions(questions, layouts)
         self.build_overlay()
+        self.build_overlay_notes(notes)
         self.add_used_drawings()
         sounds = self.build_sounds()
 
