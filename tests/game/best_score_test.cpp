@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -320,6 +322,45 @@ TEST(BestScore, AFileThatCouldNotBeReadIsNotWrittenOverButARefusedOneIs) {
     run.play();
     EXPECT_EQ(run.textsOf("mc_best", next), std::vector<std::string>{c.storedAfter});
   }
+}
+
+// The same with no file handle left at the game start (EMFILE), as a real
+// process meets it: the game plays on, and the 120 it could not open stays.
+// In a child process, whose open-file limit it lowers.
+TEST(BestScore, ABestThatCouldNotBeOpenedForWantOfFileHandlesIsNotWrittenOver) {
+  TempDir dir;
+  std::ofstream(dir.path() / "hasil.txt", std::ios::binary) << "120";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    QuizRun run({.storageOf = dir.path()});
+    run.toMenu();
+    // A low limit, and every descriptor below it taken: the next open fails
+    // with EMFILE.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const rlimit saved = limit;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 64);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+    const std::size_t from = run.mark();
+    run.play();
+    for (int fd : taken) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    const bool refused = run.has("log \"0\"", from) && !failureLines(run).empty() &&
+                         failureLines(run).back().ends_with(": Too many open files\"");
+    run.backend().advanceBy(5000);
+    run.tap("btn_menuakhir");
+    ::_exit(!refused ? 2 : run.file() == "120" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the game start read the file after all";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "hasil.txt was written over";
+  std::ifstream in(dir.path() / "hasil.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "120");
 }
 
 // A FIFO by the file's name would hold the read open for good, waiting for a
