@@ -333,6 +333,12 @@ TEST(BestScore, ABestThatCouldNotBeOpenedForWantOfFileHandlesIsNotWrittenOver) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A game start elsewhere first: the sanitizers' runtime needs file
+    // handles of its own the first time it checks a type.
+    {
+      QuizRun warmUp;
+      warmUp.toQuestionOne();
+    }
     QuizRun run({.storageOf = dir.path()});
     run.toMenu();
     // A low limit, and every descriptor below it taken: the next open fails

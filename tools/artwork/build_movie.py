@@ -13,7 +13,9 @@ synthesiser writes.
 
 Everything else (the loading screen, the intro, the menu, the quiz screen, the
 answer transition and the game-over overlay) is laid out here. The output is
-deterministic: the same source gives the same bytes.
+deterministic: the same source gives the same bytes. One file, long as it is:
+the screens share its palette, its text measures and its layout constants, and
+each screen is one method.
 
 Usage: build_movie.py [--source DIR] [--sounds DIR] [--out FILE]
 Exit status 1 with one message naming the file and the place on bad input.
