@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/web/web_boundary.h"
 #include "platform/web/web_host.h"
 
 namespace kuis {
@@ -26,7 +27,29 @@ std::uint64_t hashOf(const std::vector<PathSegment>& path) {
 }
 
 int alignCode(TextAlign align) {
-  return align == TextAlign::Center ? 1 : align == TextAlign::Right ? 2 : 0;
+  switch (align) {
+    case TextAlign::Center:
+      return web::kAlignCenter;
+    case TextAlign::Right:
+      return web::kAlignRight;
+    case TextAlign::Left:
+      break;
+  }
+  return web::kAlignLeft;
+}
+
+double opCode(PathSegment::Op op) {
+  switch (op) {
+    case PathSegment::Op::MoveTo:
+      return web::kPathMoveTo;
+    case PathSegment::Op::LineTo:
+      return web::kPathLineTo;
+    case PathSegment::Op::CubicTo:
+      return web::kPathCubicTo;
+    case PathSegment::Op::Close:
+      break;
+  }
+  return web::kPathClose;
 }
 
 }  // namespace
@@ -60,7 +83,7 @@ int WebCanvas::pathHandle(const std::vector<PathSegment>& path) {
   if (auto found = paths_.find(key); found != paths_.end()) return found->second;
   scratch_.clear();
   for (const PathSegment& s : path) {
-    scratch_.push_back(static_cast<double>(s.op));
+    scratch_.push_back(opCode(s.op));
     scratch_.insert(scratch_.end(), s.pts, s.pts + 6);
   }
   const int handle = kuis_host_path_make(scratch_.data(), static_cast<int>(path.size()));
