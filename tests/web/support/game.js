@@ -9,10 +9,13 @@
 //   await suite.close();
 //
 // Game works on anything with Playwright's page.evaluate/waitForFunction and
-// a CDP session's send, so that raw_chromium.js pages can use it too.
+// a screen of fingers (tools/web/touch.js; by default over a CDP session's
+// send), so that raw_chromium.js pages and the other engines' pages
+// (engines.js) can use it too.
 'use strict';
 
 const { launchBrowser, serveSite, PHONE } = require('../../../tools/web/browser.js');
+const { devToolsScreen, drag, tap } = require('../../../tools/web/touch.js');
 const { planRoute, samplePoints } = require('./ball_route.js');
 const { rightTarget, wrongTarget, questionOf } = require('./catalogue.js');
 
@@ -30,11 +33,11 @@ function overlaps(a, b) {
 }
 
 class Game {
-  constructor(page, cdp, url) {
+  constructor(page, cdp, url, screen = devToolsScreen((method, params) => cdp.send(method, params))) {
     this.page = page;
     this.cdp = cdp;
     this.url = url;
-    this.touchId = 1;
+    this.screen = screen;
   }
 
   // ---- Inspection ----------------------------------------------------------
@@ -76,32 +79,23 @@ class Game {
 
   // ---- Touch ---------------------------------------------------------------
 
+  // Raw CDP touch events, for gestures of several fingers at once (Chromium).
   touch(type, points) {
     return this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   }
-  async tap(x, y) {
-    const id = this.touchId++;
-    await this.touch('touchStart', [{ x, y, id }]);
-    await this.touch('touchEnd', []);
+  tap(x, y) {
+    return tap(this.screen, { x, y });
   }
   async tapObject(name) {
     const r = await this.bounds(name);
     if (!r) throw new Error(name + ' is not on stage');
-    const { x, y } = centre(r);
-    await this.tap(x, y);
+    await this.tap(centre(r).x, centre(r).y);
   }
   // One finger down at the first point, through the others, up at the last
   // (unless keepDown). Each move is handled before the next is sent. Returns
-  // the finger's touch id.
-  async drag(points, { keepDown = false } = {}) {
-    const id = this.touchId++;
-    await this.touch('touchStart', [{ ...points[0], id }]);
-    await this.moveFinger(id, points.slice(1));
-    if (!keepDown) await this.touch('touchEnd', []);
-    return id;
-  }
-  async moveFinger(id, points) {
-    for (const p of points) await this.touch('touchMove', [{ ...p, id }]);
+  // the finger.
+  drag(points, { keepDown = false } = {}) {
+    return drag(this.screen, points, { keepDown });
   }
 
   // ---- Play ----------------------------------------------------------------
@@ -123,16 +117,15 @@ class Game {
     const [ballBefore, goalBox, ...obstacles] = await Promise.all(
       ['bola', target, other, 'kotak1', 'kotak2'].map((n) => this.bounds(n)));
     const area = await this.page.evaluate(() => ({ x: 0, y: 0, width: innerWidth, height: innerHeight }));
-    const id = this.touchId++;
     const start = centre(ballBefore);
-    await this.touch('touchStart', [{ ...start, id }]);
+    const finger = await this.screen.press(start);
     // The press puts the ball's origin under the finger: its box from there on.
     const held = await this.bounds('bola');
     const ball = { dx: held.x - start.x, dy: held.y - start.y, width: held.width, height: held.height };
     const goal = centre(goalBox);
     const route = planRoute({ start, goal, ball, obstacles, area });
     if (!route) {
-      await this.touch('touchEnd', []);
+      await finger.lift();
       throw new Error('no route for the ball to ' + target);
     }
     const points = [start];
@@ -144,8 +137,8 @@ class Game {
     // Sent without waiting for each to be handled, as a quick finger's
     // samples come: the page gets them coalesced, a few per frame, and
     // the drag is over well within the 3-point seconds.
-    await Promise.all(points.slice(1).map((p) => this.touch('touchMove', [{ ...p, id }])));
-    await this.touch('touchEnd', []);
+    await finger.sweep(points.slice(1));
+    await finger.lift();
     return { points, ball, obstacles: obstacles.slice(1) };
   }
 

@@ -41,7 +41,9 @@ export const audio = {
       limiter.ratio.value = 20;
       limiter.attack.value = 0.002;
       limiter.release.value = 0.15;
-      this.gain.connect(limiter).connect(this.context.destination);
+      // Not chained: older WebKit's connect returns nothing.
+      this.gain.connect(limiter);
+      limiter.connect(this.context.destination);
       // A browser that lets this page play at once (an installed app, a
       // site the player often plays) needs no touch first.
       if (this.context.state === 'running') this.unlocked = true;
@@ -69,9 +71,12 @@ export const audio = {
   // Browsers keep audio locked until the player first touches the page,
   // and a touch grants that only when the finger lifts (a mouse button or
   // a key when pressed): each such event asks again until the audio runs.
+  // WebKit on a phone also stops a running context ('interrupted': a call,
+  // another app's sound) until a touch resumes it.
   unlock() {
     if (!this.open()) return;
-    if (this.context.state === 'suspended' && clock.hiddenAt === null) {
+    const state = this.context.state;
+    if (state !== 'running' && state !== 'closed' && clock.hiddenAt === null) {
       this.context.resume().catch(() => {});
     }
     if (this.unlocked) return;
@@ -97,7 +102,7 @@ export const audio = {
       if (app.running) app.core._kuis_sound_ended(channel);
     };
     this.sources.set(channel, source);
-    source.start();
+    source.start(0);  // older WebKit needs the time
   },
   play(channel, asset) {
     if (!this.open() || this.buffers[asset] === false) return kSoundUnavailable;
@@ -171,12 +176,16 @@ export async function loadSounds() {
         bytes.set(chunk, at);
         at += chunk.length;
       }
-      const buffer = await decoder.decodeAudioData(bytes.buffer);
+      // Older WebKit answers by callback only, and may fail with no error.
+      const buffer = await new Promise((resolve, reject) => {
+        const decoding = decoder.decodeAudioData(bytes.buffer, resolve, reject);
+        if (decoding && decoding.then) decoding.then(resolve, reject);
+      });
       audio.decoded(asset, buffer);
     } catch (error) {
       loaded += Math.max(0, sound.bytes - counted);
       progress();
-      audio.failed(asset, error.message || String(error));
+      audio.failed(asset, (error && error.message) || String(error || 'cannot be decoded'));
     }
   }));
 }

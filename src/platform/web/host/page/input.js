@@ -4,6 +4,7 @@
 
 import { kBackKeyCode, kPointerCancel, kPointerDown, kPointerMove, kPointerUp } from '../../web_boundary.h';
 import { audio } from './audio.js';
+import { awake } from './lifecycle.js';
 import { app, canvas } from './page.js';
 
 // The back gesture: an entry of ours on top of the page's, so that going
@@ -50,11 +51,13 @@ function watchPointers() {
   };
   canvas.addEventListener('pointerup', pointerEnded(kPointerUp));
   // A lifted finger is the player's first real touch of the page, which the
-  // browser needs before it plays sound or keeps a history entry.
+  // browser needs before it plays sound, keeps a history entry or (WebKit)
+  // keeps the screen awake.
   canvas.addEventListener('pointerup', () => {
     if (!app.running) return;
     audio.unlock();
     guardHistory(true);
+    awake.take();
   });
   canvas.addEventListener('pointercancel', pointerEnded(kPointerCancel));
   canvas.addEventListener('lostpointercapture', pointerEnded(kPointerCancel));

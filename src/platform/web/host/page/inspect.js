@@ -5,7 +5,8 @@
 import { kInspectNotOnStage, kInspectVisible, kStorageFound, kStoragePrefix } from '../../web_boundary.h';
 import { audio } from './audio.js';
 import { frames } from './frames.js';
-import { app, logLines } from './page.js';
+import { awake } from './lifecycle.js';
+import { app, logLines, site } from './page.js';
 import { storageHost } from './storage.js';
 
 // The game's best-score file (src/app/best_score_file.h).
@@ -54,6 +55,12 @@ export function installInspection() {
     },
     log: () => logLines.slice(),
     audioState: () => (audio.context ? audio.context.state : 'none'),
+    screenKeptAwake: () => awake.lock !== null,
+    // Each of the movie's sounds: 'loading', 'decoded' or 'failed'.
+    sounds: () => site.sounds.map((_, asset) => {
+      const buffer = audio.buffers[asset];
+      return buffer ? 'decoded' : buffer === false ? 'failed' : 'loading';
+    }),
     get firstFrameMs() { return frames.firstMs === undefined ? null : frames.firstMs; },
     get framesDrawn() { return frames.drawn; },
     // Beyond the names other tools rely on: for benchmarks.

@@ -9,17 +9,33 @@ import { app } from './page.js';
 import { showGoodbye } from './screens.js';
 
 // The Screen Wake Lock, taken while wanted and shown; the browser drops it
-// whenever the page hides, so it is taken again when the page shows.
+// whenever the page hides, so it is taken again when the page shows. Some
+// browsers (WebKit) refuse it until the player has touched the page, so a
+// touch asks again while it is not held.
 export const awake = {
   wanted: false,
   lock: null,
+  asking: false,
+  refusalTold: false,
   async take() {
-    if (!this.wanted || this.lock || document.hidden || !('wakeLock' in navigator)) return;
+    if (!this.wanted || this.lock || this.asking || document.hidden || !('wakeLock' in navigator)) return;
+    this.asking = true;
     try {
-      this.lock = await navigator.wakeLock.request('screen');
-      this.lock.addEventListener('release', () => { this.lock = null; });
+      const lock = await navigator.wakeLock.request('screen');
+      if (!this.wanted) {
+        lock.release().catch(() => {});
+        return;
+      }
+      this.lock = lock;
+      lock.addEventListener('release', () => {
+        if (this.lock === lock) this.lock = null;
+      });
     } catch (error) {
-      console.info('kuis: screen wake lock: ' + error.message);
+      // Said once: a browser that refuses may refuse at every touch.
+      if (!this.refusalTold) console.info('kuis: screen wake lock: ' + error.message);
+      this.refusalTold = true;
+    } finally {
+      this.asking = false;
     }
   },
   keep() {
