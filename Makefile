@@ -29,10 +29,11 @@ web: deps
 serve: web
 	node tools/web/serve.js --root build/web/site --port 8080
 
-# The browser tests, in Debian's Chromium (npm's playwright-core drives it).
+# The browser tests and ESLint, in Debian's Chromium, Firefox ESR and WebKitGTK,
+# one file at a time on any Node from 18 on; npm ci when the lock file is newer.
 web-test: web
-	@[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
-	node --test --test-concurrency=1 tests/web/
+	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
+	node tests/web/run_all.js
 
 # The native suite under the sanitizers (the browser tests run in `make test`).
 asan:
