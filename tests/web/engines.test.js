@@ -97,7 +97,7 @@ for (const engine of ENGINES) {
         score += 3;
         await game.waitForText('text_skor', String(score));
         number = await game.waitForQuestion(number);
-      } while (adOnWrongAnswer(number));
+      } while (await adOnWrongAnswer(number));
       await game.answer('wrong');
       await game.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
       assert.equal(await game.text('mc_skorakhir'), String(score));

@@ -18,10 +18,15 @@ void kuis_host_canvas_alpha(double alpha);
 void kuis_host_canvas_clip(double x, double y, double w, double h);
 void kuis_host_canvas_fill_rect(double x, double y, double w, double h, std::uint32_t rgba);
 // A Path2D made once from count segments of kPathSegmentDoubles each (a
-// kPath op, then six coordinates); the handle is never 0.
+// kPath op, then six coordinates), kept until released; the handle is never 0.
 int kuis_host_path_make(const double* segments, int count);
 void kuis_host_path_fill(int path, std::uint32_t rgba);
 void kuis_host_path_stroke(int path, std::uint32_t rgba, double width);
+void kuis_host_path_release(int path);
+// A path drawn once from its segments, and not kept.
+void kuis_host_path_fill_once(const double* segments, int count, std::uint32_t rgba);
+void kuis_host_path_stroke_once(const double* segments, int count, std::uint32_t rgba,
+                                double width);
 // align: kAlignLeft, kAlignCenter or kAlignRight.
 void kuis_host_text_fill(const char* text, int length, double x, double y, double size, int bold,
                          int align, std::uint32_t rgba);

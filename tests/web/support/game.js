@@ -16,8 +16,8 @@
 
 const { launchBrowser, serveSite, PHONE } = require('../../../tools/web/browser.js');
 const { devToolsScreen, drag, tap } = require('../../../tools/web/touch.js');
-const { planRoute, samplePoints } = require('./ball_route.js');
 const { rightTarget, wrongTarget, questionOf } = require('./catalogue.js');
+const { askKuisSim, startKuisSim } = require('./kuis_sim.js');
 
 // Loading and the intro take about 3.5 s here; CI machines may be slower.
 const MENU_TIMEOUT_MS = 30000;
@@ -30,6 +30,20 @@ function centre(r) {
 
 function overlaps(a, b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The points a finger passes through along the route, at most step apart.
+function samplePoints(start, route, step) {
+  const points = [];
+  let from = start;
+  for (const to of route) {
+    const n = Math.max(1, Math.ceil(Math.hypot(to.x - from.x, to.y - from.y) / step));
+    for (let i = 1; i <= n; i++) {
+      points.push({ x: from.x + ((to.x - from.x) * i) / n, y: from.y + ((to.y - from.y) * i) / n });
+    }
+    from = to;
+  }
+  return points;
 }
 
 class Game {
@@ -102,6 +116,7 @@ class Game {
 
   // From the menu: Play, and question 1 open.
   async play() {
+    startKuisSim();  // for the answers to come, while the menu and question 1 come up
     await this.waitForMenu();
     await this.tapObject('btn_play');
     await this.waitForLabel('1a');
@@ -123,7 +138,8 @@ class Game {
     const held = await this.bounds('bola');
     const ball = { dx: held.x - start.x, dy: held.y - start.y, width: held.width, height: held.height };
     const goal = centre(goalBox);
-    const route = planRoute({ start, goal, ball, obstacles, area });
+    // The simulator's path finder, in CSS pixels, with 3 of them to spare.
+    const { route } = await askKuisSim({ route: { area, ball, start, goal, obstacles, clearance: 3 } });
     if (!route) {
       await finger.lift();
       throw new Error('no route for the ball to ' + target);
@@ -146,7 +162,7 @@ class Game {
   async answer(how) {
     const number = questionOf((await this.frame()).label);
     if (number === null) throw new Error('no question is open');
-    await this.dragBallOnto(how === 'right' ? rightTarget(number) : wrongTarget(number));
+    await this.dragBallOnto(await (how === 'right' ? rightTarget(number) : wrongTarget(number)));
     return number;
   }
 }
@@ -194,4 +210,4 @@ async function openGame(suite, { initScripts = [], query = '?inspect', open = tr
   return game;
 }
 
-module.exports = { startSuite, openGame, Game, centre, overlaps };
+module.exports = { startSuite, openGame, Game, centre, overlaps, samplePoints };

@@ -13,6 +13,13 @@ mergeInto(LibraryManager.library, {
   kuis_host_path_make: function (segments, count) { return Module.host.pathMake(HEAPF64, segments >> 3, count); },
   kuis_host_path_fill: function (path, rgba) { Module.host.pathFill(path, rgba >>> 0); },
   kuis_host_path_stroke: function (path, rgba, width) { Module.host.pathStroke(path, rgba >>> 0, width); },
+  kuis_host_path_release: function (path) { Module.host.pathRelease(path); },
+  kuis_host_path_fill_once: function (segments, count, rgba) {
+    Module.host.pathFillOnce(HEAPF64, segments >> 3, count, rgba >>> 0);
+  },
+  kuis_host_path_stroke_once: function (segments, count, rgba, width) {
+    Module.host.pathStrokeOnce(HEAPF64, segments >> 3, count, rgba >>> 0, width);
+  },
   kuis_host_text_fill: function (text, length, x, y, size, bold, align, rgba) {
     Module.host.textFill(UTF8ToString(text, length), x, y, size, bold, align, rgba >>> 0);
   },

@@ -21,8 +21,28 @@ function colour(rgba) {
   }
   return css;
 }
-const paths = [null];  // handle 0 is none
+const paths = [null];  // the module's kept paths by handle; 0 is none, a released one null
+let pathsHeld = 0;
 const images = new Map();
+
+// count segments from heap[at] on, as web_boundary.h lays them out.
+function buildPath(heap, at, count) {
+  const path = new Path2D();
+  const end = at + count * kPathSegmentDoubles;
+  for (let i = at; i < end; i += kPathSegmentDoubles) {
+    const s = heap;
+    switch (s[i]) {
+      case kPathMoveTo: path.moveTo(s[i + 1], s[i + 2]); break;
+      case kPathLineTo: path.lineTo(s[i + 1], s[i + 2]); break;
+      case kPathCubicTo: path.bezierCurveTo(s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5], s[i + 6]); break;
+      default: path.closePath(); break;
+    }
+  }
+  return path;
+}
+
+// How many paths the page keeps for the module, for inspection.
+export const keptPaths = () => pathsHeld;
 
 // The context's font as last set; save and restore bring it back as the
 // context does, so that it is set only when it really changes.
@@ -77,21 +97,15 @@ export const canvasHost = {
     ctx.fillStyle = colour(rgba);
     ctx.fillRect(x, y, w, h);
   },
-  // count segments from heap[at] on, as web_boundary.h lays them out.
   pathMake(heap, at, count) {
-    const path = new Path2D();
-    const end = at + count * kPathSegmentDoubles;
-    for (let i = at; i < end; i += kPathSegmentDoubles) {
-      const s = heap;
-      switch (s[i]) {
-        case kPathMoveTo: path.moveTo(s[i + 1], s[i + 2]); break;
-        case kPathLineTo: path.lineTo(s[i + 1], s[i + 2]); break;
-        case kPathCubicTo: path.bezierCurveTo(s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5], s[i + 6]); break;
-        default: path.closePath(); break;
-      }
-    }
-    paths.push(path);
+    paths.push(buildPath(heap, at, count));
+    pathsHeld++;
     return paths.length - 1;
+  },
+  pathRelease(handle) {
+    if (!paths[handle]) return;
+    paths[handle] = null;
+    pathsHeld--;
   },
   pathFill(handle, rgba) {
     ctx.fillStyle = colour(rgba);
@@ -101,6 +115,15 @@ export const canvasHost = {
     ctx.strokeStyle = colour(rgba);
     ctx.lineWidth = width;
     ctx.stroke(paths[handle]);
+  },
+  pathFillOnce(heap, at, count, rgba) {
+    ctx.fillStyle = colour(rgba);
+    ctx.fill(buildPath(heap, at, count), 'nonzero');
+  },
+  pathStrokeOnce(heap, at, count, rgba, width) {
+    ctx.strokeStyle = colour(rgba);
+    ctx.lineWidth = width;
+    ctx.stroke(buildPath(heap, at, count));
   },
   textFill(text, x, y, size, bold, align, rgba) {
     setFont(size, bold);

@@ -4,6 +4,7 @@
 
 import { kInspectNotOnStage, kInspectVisible, kStorageFound, kStoragePrefix } from '../../web_boundary.h';
 import { audio } from './audio.js';
+import { keptPaths } from './canvas.js';
 import { frames } from './frames.js';
 import { awake } from './lifecycle.js';
 import { app, logLines, site } from './page.js';
@@ -66,5 +67,7 @@ export function installInspection() {
     // Beyond the names other tools rely on: for benchmarks.
     get lastFrameMs() { return frames.lastMs; },
     wasmMemoryBytes: () => core.HEAPU8.length,
+    // The Path2Ds the page keeps for the module (the movie's, once drawn).
+    keptPaths,
   };
 }
