@@ -8,6 +8,8 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   python3 xvfb xauth lame
+  # The SVG canvas's test rasterises what it writes with librsvg.
+  librsvg2-bin
   # The fuzz targets (make fuzz) and the soak's timing (make soak).
   clang-14 libclang-rt-14-dev time
   # The browser game and its tests: Emscripten, fonttools, brotli and Pillow
