@@ -54,7 +54,7 @@ struct WebBackend::Impl {
   FramePacer pacer;
   TouchPoints touches;
   Platform platform;
-  WebCanvas canvas;
+  WebCanvas canvas{movie};
   StageRepainter repainter;
   ScreenGeometry screen;
   std::uint64_t drawnRevision = 0;
