@@ -1,10 +1,10 @@
 // The game's sound on Web Audio: one context, opened at the first sound or
 // touch, a master gain into a limiter, each pass of a sound a buffer source
-// on its channel. The sounds' files load after the first frame.
+// on its channel.
 
 import { kSoundStarted, kSoundUnavailable } from '../../web_boundary.h';
 import { clock } from './clock.js';
-import { fetchOk } from './load.js';
+import { early, fetchOk } from './load.js';
 import { app, site } from './page.js';
 
 export const audio = {
@@ -146,45 +146,26 @@ export const audio = {
   },
 };
 
-// The sounds load after the first frame; the loading screen counts their bytes.
+// The sounds' files, which index.html's early script fetches (and counts
+// for the loading screen) once the module and the movie are in, decoded as
+// they come.
 export async function loadSounds() {
-  const total = site.movieBytes + site.sounds.reduce((sum, s) => sum + s.bytes, 0);
-  let loaded = site.movieBytes;
-  const progress = () => app.running && app.core._kuis_load_progress(Math.min(loaded, total), total);
+  const fetched = await early().sounds;
   await Promise.all(site.sounds.map(async (sound, asset) => {
     audio.buffers[asset] = null;
-    let counted = 0;
     try {
-      const response = await fetchOk(sound.file);
-      const chunks = [];
-      const reader = response.body.getReader();
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        counted += value.length;
-        loaded += value.length;
-        progress();
-      }
-      loaded += Math.max(0, sound.bytes - counted);  // a file shorter than the build said
-      progress();
+      await fetchOk(sound.file, fetched[asset].response);
+      const bytes = await fetched[asset].bytes;
+      if (!bytes) throw new Error('cannot be read');
       const decoder = audio.decoder();
       if (!decoder) return;
-      const bytes = new Uint8Array(counted);
-      let at = 0;
-      for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-      }
       // Older WebKit answers by callback only, and may fail with no error.
       const buffer = await new Promise((resolve, reject) => {
-        const decoding = decoder.decodeAudioData(bytes.buffer, resolve, reject);
+        const decoding = decoder.decodeAudioData(bytes, resolve, reject);
         if (decoding && decoding.then) decoding.then(resolve, reject);
       });
       audio.decoded(asset, buffer);
     } catch (error) {
-      loaded += Math.max(0, sound.bytes - counted);
-      progress();
       audio.failed(asset, (error && error.message) || String(error || 'cannot be decoded'));
     }
   }));

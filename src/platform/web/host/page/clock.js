@@ -1,6 +1,7 @@
 // The game's clock, and the one timer set for the module's next due event.
 
 import { app } from './page.js';
+import { progress } from './progress.js';
 
 // The page's clock, less every stretch the page spent hidden.
 export const clock = {
@@ -23,7 +24,9 @@ export const wake = {
     if (time < 0 || clock.hiddenAt !== null || !app.running) return;
     this.timer = setTimeout(() => {
       this.timer = 0;
-      if (app.running) app.core._kuis_wake();
+      if (!app.running) return;
+      progress.beforeWake();
+      app.core._kuis_wake();
     }, Math.max(0, time - clock.now()));
   },
   cancel() {

@@ -2,16 +2,14 @@
 // draw in it, and when the first frame reached the screen.
 
 import { clock } from './clock.js';
-import { app, canvas } from './page.js';
+import { app, canvas, hideLoadingScreen } from './page.js';
+import { progress } from './progress.js';
 
 export const frames = {
   firstMs: null,  // null before the first frame is drawn, undefined until it shows
   lastMs: null,
   drawn: 0,
 };
-
-let shownFirst = null;
-export const firstFrame = new Promise((resolve) => { shownFirst = resolve; });
 
 let drawAsked = false;
 export function requestDraw() {
@@ -27,14 +25,18 @@ export function drawFrame(inAnimationFrame = false) {
   if (!app.running || !app.core._kuis_draw()) return;
   frames.drawn++;
   frames.lastMs = performance.now();
-  if (frames.firstMs !== null) return;
+  // The game's first frame shows once its first frame tick has run: until
+  // then its loading text is still the movie's own.
+  if (frames.firstMs !== null || progress.wakes === 0) return;
+  // In the same frame as the page's own loading screen goes: the game draws
+  // the same picture in the same place.
   canvas.style.visibility = 'visible';
+  hideLoadingScreen();
   frames.firstMs = undefined;  // drawn, not yet shown
   const shown = () => {
     frames.firstMs = performance.now();
     // For field measurement and benchmarks, with or without ?inspect.
     performance.mark('kuis-first-frame', { startTime: frames.firstMs });
-    shownFirst();
   };
   if (inAnimationFrame) shown();
   else requestAnimationFrame(shown);
