@@ -13,7 +13,9 @@ export const clock = {
 };
 
 // A negative time sets no timer; while the page is hidden the time is kept
-// for when it shows again.
+// for when it shows again. A timer that fires before its time (browsers
+// round) waits on rather than wake the module for nothing: every wake runs
+// something due.
 export const wake = {
   at: -1,
   timer: 0,
@@ -22,12 +24,18 @@ export const wake = {
     this.timer = 0;
     this.at = time;
     if (time < 0 || clock.hiddenAt !== null || !app.running) return;
-    this.timer = setTimeout(() => {
+    const fire = () => {
       this.timer = 0;
       if (!app.running) return;
+      const early = this.at - clock.now();
+      if (early > 0) {
+        this.timer = setTimeout(fire, Math.ceil(early));
+        return;
+      }
       progress.beforeWake();
       app.core._kuis_wake();
-    }, Math.max(0, time - clock.now()));
+    };
+    this.timer = setTimeout(fire, Math.max(0, Math.ceil(time - clock.now())));
   },
   cancel() {
     clearTimeout(this.timer);

@@ -22,12 +22,14 @@ export function requestDraw() {
 // The first frame counts as on screen from the animation frame that shows it.
 export function drawFrame(inAnimationFrame = false) {
   if (inAnimationFrame) drawAsked = false;
-  if (!app.running || !app.core._kuis_draw()) return;
-  frames.drawn++;
-  frames.lastMs = performance.now();
-  // The game's first frame shows once its first frame tick has run: until
-  // then its loading text is still the movie's own.
-  if (frames.firstMs !== null || progress.wakes === 0) return;
+  if (!app.running) return;
+  if (app.core._kuis_draw()) {
+    frames.drawn++;
+    frames.lastMs = performance.now();
+  }
+  // The game's picture shows once its first frame tick has run: until then
+  // its loading text is still the movie's own.
+  if (frames.firstMs !== null || frames.drawn === 0 || progress.wakes === 0) return;
   // In the same frame as the page's own loading screen goes: the game draws
   // the same picture in the same place.
   canvas.style.visibility = 'visible';
