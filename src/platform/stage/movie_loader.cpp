@@ -92,17 +92,6 @@ std::string frameRange(int first, int last) {
   return "frames " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-Transform compose(const Transform& p, const Transform& c) {
-  Transform t;
-  t.a = p.a * c.a + p.c * c.b;
-  t.b = p.b * c.a + p.d * c.b;
-  t.c = p.a * c.c + p.c * c.d;
-  t.d = p.b * c.c + p.d * c.d;
-  t.e = p.a * c.e + p.c * c.f + p.e;
-  t.f = p.b * c.e + p.d * c.f + p.f;
-  return t;
-}
-
 // Limits that keep a hostile movie from exhausting the stack or the memory.
 constexpr int kMaxNesting = 64;
 constexpr std::size_t kMaxShapes = 100000;
