@@ -190,23 +190,30 @@ std::to_chars_result realToChars(char* first, char* last, double value, std::cha
 }
 #endif
 
-std::from_chars_result realFromChars(const char* first, const char* last, double& value,
-                                     std::chars_format format) {
+std::from_chars_result realFromCharsRounded(const char* first, const char* last, double& value,
+                                            std::chars_format format) {
   fast_float::chars_format notation = fast_float::chars_format::general;
   if (format == std::chars_format::fixed) notation = fast_float::chars_format::fixed;
   if (format == std::chars_format::scientific) notation = fast_float::chars_format::scientific;
-  double read = 0;
-  const fast_float::from_chars_result result = fast_float::from_chars(first, last, read, notation);
-  if (result.ec != std::errc()) return {result.ptr, result.ec};
+  const fast_float::from_chars_result read = fast_float::from_chars(first, last, value, notation);
+  if (read.ec != std::errc()) return {read.ptr, read.ec};
   // fast_float reads a number beyond the double range as an infinity or a
-  // zero; the standard calls that out of range and leaves the value alone.
+  // zero without a word; the standard calls that out of range.
   const char* digits = first + (*first == '-' ? 1 : 0);
   const bool number = (*digits >= '0' && *digits <= '9') || *digits == '.';
-  if (number && (std::isinf(read) || (read == 0 && hasNonZeroDigit(digits, result.ptr)))) {
-    return {result.ptr, std::errc::result_out_of_range};
+  if (number && (std::isinf(value) || (value == 0 && hasNonZeroDigit(digits, read.ptr)))) {
+    return {read.ptr, std::errc::result_out_of_range};
   }
-  value = read;
-  return {result.ptr, std::errc()};
+  return {read.ptr, std::errc()};
+}
+
+std::from_chars_result realFromChars(const char* first, const char* last, double& value,
+                                     std::chars_format format) {
+  double read = 0;
+  const std::from_chars_result result = realFromCharsRounded(first, last, read, format);
+  // Out of range, the standard leaves the value alone.
+  if (result.ec == std::errc()) value = read;
+  return result;
 }
 
 std::string realText(double value) {

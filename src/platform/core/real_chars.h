@@ -26,6 +26,10 @@ std::to_chars_result realToChars(char* first, char* last, double value, std::cha
 // Out of the double range gives errc::result_out_of_range, value unchanged.
 std::from_chars_result realFromChars(const char* first, const char* last, double& value,
                                      std::chars_format format = std::chars_format::general);
+// As realFromChars, except that a number beyond the double range is read as
+// strtod reads it, to an infinity or a zero, with errc::result_out_of_range.
+std::from_chars_result realFromCharsRounded(const char* first, const char* last, double& value,
+                                            std::chars_format format = std::chars_format::general);
 
 // The shortest text of value, as realToChars(first, last, value).
 std::string realText(double value);
