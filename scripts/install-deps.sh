@@ -9,6 +9,8 @@ packages=(
   libfast-float-dev
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   python3 xvfb xauth lame
+  # The SVG canvas's test rasterises what it writes with librsvg.
+  librsvg2-bin
   # The fuzz targets (make fuzz) and the soak's timing (make soak).
   clang-14 libclang-rt-14-dev time
   # The browser game and its tests: Emscripten, fonttools, brotli and Pillow

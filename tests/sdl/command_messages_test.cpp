@@ -289,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {},
                     {},
-                    "kuis-shot: FRAME: not a whole number: first\n" + kShotHelp},
+                    "kuis-shot: FRAME first: neither a frame number nor a label of the movie\n" +
+                        kShotHelp},
         CommandCase{"ShotFramePastTheEnd",
                     "{shot} 1296 /tmp/x.png --movie {movie}",
                     "",
