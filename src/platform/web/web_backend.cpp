@@ -24,14 +24,20 @@ class PageLog final : public DebugLog {
   }
 };
 
+// The core on the page's clock, which stands still while the page is hidden.
+StageRuntimeSettings runtimeSettings(const WebBackendOptions& options) {
+  StageRuntimeSettings settings;
+  settings.seed = options.seed;
+  settings.clock = [] { return kuis_host_now(); };
+  return settings;
+}
+
 }  // namespace
 
 struct WebBackend::Impl {
   explicit Impl(std::shared_ptr<const Movie> m, const WebBackendOptions& options)
       : movie(std::move(m)),
-        core(movie, StageRuntimeSettings{.seed = options.seed,
-                                         .maxCatchUpFrames = 4,
-                                         .clock = [] { return kuis_host_now(); }}),
+        core(movie, runtimeSettings(options)),
         sound(core.scheduler(), *movie),
         ads(core.scheduler(), options.ads),
         adTouches(ads) {
