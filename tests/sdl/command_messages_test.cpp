@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "{sim} --check --movie {movie}",
                     "",
                     0,
-                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 175 named "
+                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 178 named "
                      "objects with 4 named pictures, 3 sounds, 2 ad classes, 162 ways for the "
                      "ball to a target, "},
                     {},
@@ -354,11 +354,12 @@ TEST(MakePlay, WithAnUnreachableDisplayPlaysTheHeadlessGame) {
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("make play: no window could open, so here is a scripted game played "
-                         "headless instead:\n"),
+                         "headless instead.\n"
+                         "make play: the best score is kept in a temporary folder for this run.\n"),
             std::string::npos)
       << run.err;
-  // Two lines: kuis's reason and the fallback.
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  // Three lines: kuis's reason, the fallback and where the score goes.
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
   for (const char* part : {"question 1: ", "on the clock: right", "Game over: score ",
                            "hasil.txt now holds", "Exit: the app ends"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part << " not in\n" << run.out;

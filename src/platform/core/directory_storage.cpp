@@ -150,12 +150,17 @@ StorageRead DirectoryStorage::read(std::string_view name) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer, for good.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    result.error = failure(name, "open", path, errno);
+    const int error = errno;
+    result.error = failure(name, "open", path, error);
+    // Absent, no directory, or no file that can be opened at all (a socket,
+    // a link loop): nothing there to keep.
+    result.unreadable = error != ENOENT && error != ENOTDIR && error != ENXIO && error != ELOOP;
     return result;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     result.error = failure(name, "read", path, errno);
+    result.unreadable = true;
     ::close(fd);
     return result;
   }
@@ -192,6 +197,7 @@ StorageRead DirectoryStorage::read(std::string_view name) {
   ::close(fd);
   if (error != 0) {
     result.error = failure(name, "read", path, error);
+    result.unreadable = true;
   } else if (bytes.size() > kMaxReadBytes) {
     result.error = refusal(name, "read", path, tooLarge);
   } else {
