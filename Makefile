@@ -84,11 +84,12 @@ web: deps
 serve: web
 	@node tools/web/serve.js --root build/web/site --port $(PORT)
 
-# The browser tests, in Debian's Chromium (npm's playwright-core drives it).
+# The browser tests and ESLint, in Debian's Chromium, Firefox ESR and WebKitGTK,
+# one file at a time on any Node from 18 on; npm ci when the lock file is newer.
 # make test has built the site already and says KUIS_SITE_BUILT=1.
 web-test: $(if $(KUIS_SITE_BUILT),,web)
-	@[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
-	node --test --test-concurrency=1 tests/web/
+	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
+	node tests/web/run_all.js
 
 # The native suite under the sanitizers (the browser tests run in `make test`).
 asan: deps

@@ -38,6 +38,9 @@ if [ ! -f "$root/build/default/CMakeCache.txt" ]; then
   (cd "$root" && cmake --preset default -G Ninja >/dev/null)
 fi
 (cd "$root" && cmake --build --preset default --target kuis-shot -j "${JOBS:-$(nproc)}" >/dev/null)
+# The page's host is bundled with npm's esbuild: npm ci when the lock file is newer.
+[ "$root/node_modules/.package-lock.json" -nt "$root/package-lock.json" ] ||
+  (cd "$root" && npm ci --no-audit --no-fund)
 emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$out/cmake" -j "${JOBS:-$(nproc)}"
 "$python" "$root/tools/web/assemble_site.py" --build "$out/cmake" --out "$out" \

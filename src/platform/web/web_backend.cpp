@@ -53,7 +53,7 @@ struct WebBackend::Impl {
   PageLog log;
   StandinAdNetwork ads;
   StandinAdTouches adTouches;
-  WebCanvas canvas;
+  WebCanvas canvas{movie};
   StageRepainter repainter;
   ScreenGeometry screen;
   bool drawAsked = false;
