@@ -33,6 +33,7 @@ play_packages=(
   g++ make cmake ninja-build pkg-config
   nlohmann-json3-dev libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev
   fonts-dejavu-core
+  libfast-float-dev
 )
 test_packages=(
   "${play_packages[@]}"

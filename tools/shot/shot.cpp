@@ -9,10 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/letterbox.h"
 #include "platform/core/real_chars.h"
 #include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
-#include "platform/render/letterbox.h"
 #include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 #include "platform/render/standin_ad_layer.h"

@@ -1,8 +1,9 @@
-// The headless back end: every platform interface on a virtual clock.
+// The headless back end: the shipped core (StageRuntime: frame pacing,
+// timers, random source, touch routing, the ad layer) on a virtual clock.
 //
-// Implements: stage driving (frame ticks), timers, random source, sound output
-// (with asset durations from the movie), private storage (a real directory),
-// lifecycle, debug log and the stand-in ad network. Leaves out: drawing.
+// Implements what is its own: the clock, sound output (with asset durations
+// from the movie), private storage (a real directory), lifecycle, debug log,
+// the stand-in ad network or none, and the transcript. Leaves out: drawing.
 // Every event (frame ticks, timer ticks, touches, keys, sound completions, ad
 // events) is delivered in time order, one at a time, on the calling thread;
 // events due at the same time go in the order they were scheduled. The same
@@ -15,7 +16,11 @@
 //   T sound play ASSET         T sound stopall              T volume V
 //   T file create "TEXT"       T file write "TEXT"          T log "LINE"
 //   T ad CALL [ARG]            T ad interstitialReady       T exit
-// TEXT is quoted with \" \\ \n \r \t escapes.
+// TEXT is quoted with \" \\ \n \r \t escapes. A picture line comes when the
+// logic changes the picture an object holds (HeadlessOptions::everyPictureCall
+// for one at every call). A picture line comes when the
+// logic changes the picture an object holds, not at every call that asks for
+// the one it holds already.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +39,7 @@ namespace kuis {
 
 class DirectoryStorage;
 class Scheduler;
+class StageRuntime;
 class StandinAdNetwork;
 
 struct HeadlessOptions {
@@ -50,6 +56,10 @@ struct HeadlessOptions {
   // Flush storage writes to the device (fsync). Off for fast bot runs, where
   // durability does not matter.
   bool syncStorage = true;
+  // A picture line at every call that asks an object for a picture, even the
+  // one it holds already (the old form of the transcript; a move of the ball
+  // then shows as one line).
+  bool everyPictureCall = false;
 };
 
 // Transcript lines, kept in order and optionally written to a stream as they come.
@@ -84,8 +94,8 @@ class HeadlessBackend {
   StagePlayer& stage();
   Transcript& transcript();
 
-  // The launch at time 0: the stage arrives at frame 1. Frame ticks follow at
-  // k * frame period.
+  // The launch at time 0: the stage arrives at frame 1. Frame ticks follow on
+  // the grid of k * frame period, while the stage needs them (FramePacer).
   void launch();
   bool launched() const;
   double now() const;  // virtual milliseconds since launch
@@ -97,7 +107,9 @@ class HeadlessBackend {
   // until maxMs have passed; says whether done() came true.
   bool advanceUntil(const std::function<bool()>& done, double maxMs);
 
-  // Input, delivered now.
+  // Input, delivered now. Touches are one pointer's, at stage points, and go
+  // through the core's routing: a touch that begins on an ad is the ads',
+  // and moves and ends of a pointer that is not down reach nothing.
   void touch(TouchPhase phase, double x, double y);
   // A key-down; the back key's default action ends the app unless cancelled.
   void keyDown(int keyCode);
@@ -115,6 +127,8 @@ class HeadlessBackend {
 
   // The event queue and its virtual clock (e.g. to schedule a test's own input).
   Scheduler& scheduler();
+  // The core under it, for tests of the core itself.
+  StageRuntime& core();
   // The real storage under the recording, e.g. to inject faults with setFaults().
   DirectoryStorage& directoryStorage();
   // The stand-in network with every ads setting but Unsupported; null then.

@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/letterbox.h"
 #include "platform/render/canvas.h"
-#include "platform/render/letterbox.h"
 #include "platform/render/letterbox_bars.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/stage_player.h"
