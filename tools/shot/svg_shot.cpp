@@ -6,9 +6,9 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/core/letterbox.h"
 #include "platform/render/affine.h"
 #include "platform/render/cairo/svg_canvas.h"
-#include "platform/render/letterbox.h"
 #include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 #include "platform/render/standin_ad_layer.h"
