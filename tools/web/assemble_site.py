@@ -4,9 +4,10 @@
     assemble_site.py --build BUILD_DIR --out OUT_DIR [--shot KUIS_SHOT]
     assemble_site.py --stamp SITE_DIR
 
-Writes OUT_DIR/site/: index.html with the site's facts filled in and the
+Writes OUT_DIR/site/: index.html with the site's facts filled in and its
 loading screen inlined (frame 1 drawn by kuis-shot as SVG, so that it shows
-before anything else arrives), the page's host (kuis.js, bundled from
+before anything else arrives), the turn-your-phone screen drawn the same way
+(turn.svg), the page's host (kuis.js, bundled from
 host/page/), the wasm module and its glue, the movie, its sounds, DejaVu Sans
 subset to the characters the game can draw (WOFF2), the web app manifest with
 icons that kuis-shot draws from the artwork, and the service worker (sw.js)
@@ -30,6 +31,8 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+from turn_screen import turn_movie
 
 ROOT = Path(__file__).resolve().parents[2]
 HOST = ROOT / "src" / "platform" / "web" / "host"
@@ -227,40 +230,57 @@ def write_manifest(movie, site):
 
 # The loading screen's percentage, which the page sets until the game draws.
 LIVE_TEXT = "loader_txt=0123456789%"
-# Every id of the inlined SVG starts so (index.html's script finds its text by it).
-LOADING_IDS = "k"
+# Every id of an inlined SVG starts so (index.html's script finds the
+# loading screen's text by it).
+LOADING_IDS, TURN_IDS = "k", "t"
 
 
-def loading_screen(shot, movie_path):
-    """Frame 1 of the movie as SVG, drawn by kuis-shot."""
+def svg_picture(shot, movie_path, ids, *extra):
+    """Frame 1 of a movie as SVG, drawn by kuis-shot."""
     if not shot.is_file():
-        sys.exit(f"assemble_site: {shot}: no kuis-shot to draw the loading screen with "
+        sys.exit(f"assemble_site: {shot}: no kuis-shot to draw the page's pictures with "
                  "(cmake --build --preset default --target kuis-shot)")
     with tempfile.TemporaryDirectory() as work:
-        out = Path(work) / "loading.svg"
+        out = Path(work) / "picture.svg"
         result = subprocess.run([str(shot), "1", str(out), "--movie", str(movie_path),
-                                 "--live-text", LIVE_TEXT, "--id-prefix", LOADING_IDS],
-                                capture_output=True, text=True)
+                                 "--id-prefix", ids, *extra], capture_output=True, text=True)
         if result.returncode != 0:
-            sys.exit(f"assemble_site: kuis-shot could not draw the loading screen: {result.stderr.strip()}")
+            sys.exit(f"assemble_site: kuis-shot could not draw {movie_path.name} as SVG: "
+                     f"{result.stderr.strip()}")
         return out.read_text(encoding="utf-8")
 
 
-def render_page(facts, movie, loading):
+def page_pictures(shot, movie_path):
+    """The page's own picture inlined: the loading screen (frame 1 of the movie)."""
+    return {"<!--KUIS_LOADING-->": svg_picture(shot, movie_path, LOADING_IDS, "--live-text", LIVE_TEXT)}
+
+
+def write_turn_screen(movie, site, shot):
+    """The turn-your-phone screen (turn_screen.py), a file of its own that the
+    page fetches when it first needs it: inlined, it would take index.html
+    past the first round trip."""
+    with tempfile.TemporaryDirectory() as work:
+        turn_path = Path(work) / "turn.json"
+        turn_path.write_text(json.dumps(turn_movie(movie)), encoding="utf-8")
+        (site / "turn.svg").write_text(svg_picture(shot, turn_path, TURN_IDS), encoding="utf-8")
+
+
+def render_page(facts, movie, pictures):
     page = (HOST / "index.html").read_text(encoding="utf-8")
-    for marker in ("/*KUIS_SITE*/null", "<!--KUIS_LOADING-->"):
+    for marker in ("/*KUIS_SITE*/null", *pictures):
         if marker not in page:
             sys.exit(f"assemble_site: {HOST / 'index.html'}: no {marker} to fill in")
     theme, background = colours(movie)
     page = page.replace("/*KUIS_SITE*/null", json.dumps(facts, separators=(",", ":")))
-    page = page.replace("<!--KUIS_LOADING-->", loading)
+    for marker, svg in pictures.items():
+        page = page.replace(marker, svg)
     page = page.replace("/*KUIS_THEME*/", theme)
     return page.replace("/*KUIS_BACKGROUND*/", background)
 
 
 def stamp(site, movie, shot):
     """Writes the files that describe the build, from every other file of the
-    site: index.html with the loading screen and the facts the page needs
+    site: index.html with its loading screen and the facts the page needs
     before it fetches anything (the files it may find, for the movie's check;
     the sizes of the files the loading percentage counts; the build's
     version), and sw.js with the version and
@@ -283,7 +303,7 @@ def stamp(site, movie, shot):
             for name in ("kuis-core.wasm", "kuis.json")]
     load += [{"file": s["file"], "bytes": s["bytes"]} for s in sounds]
     facts = {"version": "", "files": files, "load": load, "sounds": sounds}
-    loading = loading_screen(shot, site / "kuis.json")
+    pictures = page_pictures(shot, site / "kuis.json")
     worker = (HOST / "sw.js").read_text(encoding="utf-8")
     marker = "/*KUIS_BUILD*/ null"
     if marker not in worker:
@@ -296,10 +316,10 @@ def stamp(site, movie, shot):
 
     for name in files:
         add(name, (site / name).read_bytes())
-    add("index.html", render_page(facts, movie, loading).encode())
+    add("index.html", render_page(facts, movie, pictures).encode())
     add("sw.js", worker.encode())
     facts["version"] = digest.hexdigest()[:16]
-    (site / "index.html").write_text(render_page(facts, movie, loading), encoding="utf-8")
+    (site / "index.html").write_text(render_page(facts, movie, pictures), encoding="utf-8")
 
     def integrity(name):
         return "sha256-" + base64.b64encode(hashlib.sha256((site / name).read_bytes()).digest()).decode()
@@ -360,6 +380,7 @@ def main():
     bundle_host(site / "kuis.js")
 
     write_icons(movie, site, args.shot)
+    write_turn_screen(movie, site, args.shot)
     write_manifest(movie, site)
     stamp(site, movie, args.shot)
 

@@ -100,6 +100,9 @@ class StageRuntime {
   // A key-down now; says whether the app cancelled its default action.
   bool key(int keyCode);
 
+  // Whether a timer of the game's has a tick to come (a countdown runs).
+  bool timerPending() const { return timers_.pendingTimers() > 0; }
+
   // When to call in next: the earliest event due, if any.
   std::optional<double> nextWake();
   // Whether the screen shows an older picture than the stage and the ads

@@ -191,6 +191,10 @@ void WebBackend::soundFailed(int channel) {
   afterEntry();
 }
 
+bool WebBackend::timerPending() const {
+  return impl_->core.timerPending();
+}
+
 void WebBackend::setLoadProgress(double loaded, double total) {
   Impl& m = *impl_;
   m.core.deliver([&m, loaded, total] {

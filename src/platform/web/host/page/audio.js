@@ -47,7 +47,7 @@ export const audio = {
       // A browser that lets this page play at once (an installed app, a
       // site the player often plays) needs no touch first.
       if (this.context.state === 'running') this.unlocked = true;
-      if (clock.hiddenAt !== null) this.context.suspend().catch(() => {});
+      if (clock.stoppedAt !== null) this.context.suspend().catch(() => {});
     } catch (error) {
       this.broken = true;
       console.warn('kuis: sound off: ' + error.message);
@@ -76,7 +76,7 @@ export const audio = {
   unlock() {
     if (!this.open()) return;
     const state = this.context.state;
-    if (state !== 'running' && state !== 'closed' && clock.hiddenAt === null) {
+    if (state !== 'running' && state !== 'closed' && clock.stoppedAt === null) {
       this.context.resume().catch(() => {});
     }
     if (this.unlocked) return;

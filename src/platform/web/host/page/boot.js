@@ -15,7 +15,7 @@ import { clock, wake } from './clock.js';
 import { requestDraw } from './frames.js';
 import { guardHistory, watchInput } from './input.js';
 import { installInspection } from './inspect.js';
-import { awake, exitApp, watchVisibility } from './lifecycle.js';
+import { awake, exitApp, fetchTurnScreen, watchOrientation, watchVisibility } from './lifecycle.js';
 import { compileCore, early, fetchOk, loadFont, LoadError } from './load.js';
 import { app, logLines, site } from './page.js';
 import { progress } from './progress.js';
@@ -109,11 +109,15 @@ async function boot() {
   requestDraw();
   // The offline copy (sw.js) once the sounds are in, so that it fetches
   // nothing the page is still fetching.
-  loadSounds().then(() => 'serviceWorker' in navigator && navigator.serviceWorker.register('sw.js'))
-    .catch((error) => console.info('kuis: no offline copy: ' + error.message));
+  loadSounds().then(() => {
+    fetchTurnScreen();
+    if ('serviceWorker' in navigator) return navigator.serviceWorker.register('sw.js');
+    return null;
+  }).catch((error) => console.info('kuis: no offline copy: ' + error.message));
 }
 
 watchReloadButtons();
 watchInput();
 watchVisibility();
+watchOrientation();
 boot();

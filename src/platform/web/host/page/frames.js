@@ -13,7 +13,7 @@ export const frames = {
 
 let drawAsked = false;
 export function requestDraw() {
-  if (drawAsked || clock.hiddenAt !== null || !app.core) return;
+  if (drawAsked || clock.stoppedAt !== null || !app.core) return;
   drawAsked = true;
   requestAnimationFrame(() => drawFrame(true));
 }
