@@ -34,7 +34,7 @@ Movie stageOf(bool backdrop) {
   movie.width = 480;
   movie.height = 800;
   movie.background = Color{0x77, 0x88, 0x99, 0x80};  // bars are opaque all the same
-  if (backdrop) movie.backdrop = Backdrop{kAbove, kBelow, 560};
+  if (backdrop) movie.backdrop = Backdrop{kAbove, kBelow, 560, ""};
   return movie;
 }
 

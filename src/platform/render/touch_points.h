@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/core/standin_ad_network.h"
 #include "platform/render/letterbox.h"
 #include "platform/stage/stage_player.h"
-#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 

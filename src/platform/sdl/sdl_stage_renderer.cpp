@@ -622,7 +622,10 @@ void SdlStageRenderer::addAds(const AdLayerState& ads, const Letterbox& box, int
     const double w = pixelW / pixelsPerPoint;
     const double h = pixelH / pixelsPerPoint;
     addItem(
-        key, pixelsPerPoint, [&](Canvas& canvas) { paintInterstitial(canvas, ads, w, h); },
+        key, pixelsPerPoint,
+        [&](Canvas& canvas) {
+          paintInterstitial(canvas, ads, Rect{0, 0, w, h}, Rect{0, 0, w, h});
+        },
         toPixels, 1, false);
   }
   // A closed interstitial is a whole screen of pixels that will not be shown

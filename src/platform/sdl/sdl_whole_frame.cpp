@@ -40,7 +40,8 @@ bool drawWholeFrame(SDL_Renderer* renderer, const StagePlayer& stage, const AdLa
     if (pixelsPerPoint > 0) {
       canvas.save();
       canvas.transform(scaling(pixelsPerPoint, pixelsPerPoint));
-      paintInterstitial(canvas, ads, pixelW / pixelsPerPoint, pixelH / pixelsPerPoint);
+      const Rect screen{0, 0, pixelW / pixelsPerPoint, pixelH / pixelsPerPoint};
+      paintInterstitial(canvas, ads, screen, screen);
       canvas.restore();
     }
   }

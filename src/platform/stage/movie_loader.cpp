@@ -365,6 +365,8 @@ Backdrop MovieReader::backdrop(JsonValue j, const Where& at) const {
   if (!(b.horizon >= 0 && b.horizon <= movie_->height)) {
     fail(horizonAt, "must lie on the stage, from 0 to its height");
   }
+  // Checked against the pictures once they are read.
+  if (auto v = optional(j, "picture")) b.picture = string(*v, at / "picture");
   return b;
 }
 
@@ -653,6 +655,16 @@ void MovieReader::readShape(JsonValue j, const Where& path, const Transform& par
     shape.strokeWidth = number(*v, widthAt);
     if (shape.strokeWidth < 0) fail(widthAt, "must not be negative");
   }
+  if (auto v = optional(j, "bleed")) {
+    const Where bleedAt = path / "bleed";
+    if (!boolean(*v, bleedAt)) {
+      // false: an ordinary shape
+    } else if (kind != kRect || optional(j, "r") || optional(j, "stroke")) {
+      fail(bleedAt, "only a filled rectangle without \"r\" or \"stroke\" can bleed");
+    } else {
+      shape.bleed = rect(value, at);
+    }
+  }
   if (!shape.fill && !shape.stroke) {
     // A line has no area to fill, so its default paint is a black stroke.
     if (kind == kLine) {
@@ -857,6 +869,11 @@ std::shared_ptr<Movie> MovieReader::read(JsonValue root) {
   if (auto v = optional(root, "labels")) readLabels(*v, root_ / "labels");
   if (auto v = optional(root, "sounds")) readSounds(*v, root_ / "sounds");
   if (auto v = optional(root, "pictures")) readPictures(*v, picturesAt_);
+  if (movie_->backdrop && !movie_->backdrop->picture.empty() &&
+      !findPicture(movie_->backdrop->picture)) {
+    fail(root_ / "stage" / "backdrop" / "picture",
+         "unknown picture " + inQuotes(movie_->backdrop->picture));
+  }
   if (auto v = optional(root, "classes")) readClasses(*v, root_ / "classes");
   if (auto v = optional(root, "placements")) readPlacements(*v, root_ / "placements");
   return movie_;
