@@ -109,7 +109,7 @@ void FrameComposition::paintLayer(Canvas& canvas, const Layer& layer) const {
                            objectTransform(*layer.object)};
       paintPicture(canvas, *layer.picture, movie_->directory, &area);
     } else {
-      paintPicture(canvas, *layer.picture, movie_->directory);
+      canvas.drawPicture(*layer.picture, movie_->directory);
     }
   }
   const StageObject& object = *layer.object;

@@ -1,0 +1,187 @@
+#include "platform/render/cairo/picture_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "platform/render/picture_bounds.h"
+#include "platform/render/stage_painter.h"
+
+namespace kuis {
+
+namespace {
+
+// Fewer device pixels than this are drawn from their shapes as quickly as
+// copied, and a picture this large or more never fits a frame's worth.
+constexpr double kMinPixels = 64 * 64;
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+std::uint32_t alphaAt(const unsigned char* data, int stride, int x, int y) {
+  return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x] >>
+         24;
+}
+
+// The smallest box holding every pixel with any ink.
+Box inkBox(cairo_surface_t* surface) {
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (alphaAt(data, stride, x, y) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  return x1 < x0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool opaque(cairo_surface_t* surface, const Box& box) {
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    for (int x = box.x; x < box.x + box.w; ++x) {
+      if (alphaAt(data, stride, x, y) != 0xff) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t CairoPictureCache::KeyHash::operator()(const Key& k) const {
+  std::size_t h = std::hash<const void*>()(k.picture);
+  for (const double v : {k.scaleX, k.scaleY, k.fractionX, k.fractionY}) {
+    h = h * 1099511628211u ^ std::hash<double>()(v);
+  }
+  return h;
+}
+
+CairoPictureCache::CairoPictureCache(std::size_t budgetBytes)
+    : budget_(budgetBytes),
+      measureSurface_(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)),
+      measure_(cairo_create(measureSurface_)) {}
+
+CairoPictureCache::~CairoPictureCache() {
+  clear();
+  cairo_destroy(measure_);
+  cairo_surface_destroy(measureSurface_);
+}
+
+void CairoPictureCache::release(Entry& entry) {
+  if (entry.pixels != entry.owner) cairo_surface_destroy(entry.pixels);
+  cairo_surface_destroy(entry.owner);
+  entry.pixels = entry.owner = nullptr;
+}
+
+void CairoPictureCache::clear() {
+  for (auto& [key, entry] : entries_) release(entry);
+  entries_.clear();
+  uses_.clear();
+  ink_.clear();
+  bytes_ = 0;
+}
+
+void CairoPictureCache::evict() {
+  while (bytes_ > budget_ && !uses_.empty()) {
+    auto found = entries_.find(uses_.back());
+    uses_.pop_back();
+    bytes_ -= found->second.bytes;
+    release(found->second);
+    entries_.erase(found);
+  }
+}
+
+const Rect& CairoPictureCache::inkOf(const Picture& picture) {
+  auto found = ink_.find(&picture);
+  if (found == ink_.end()) {
+    CairoCanvas measure(measure_, nullptr);
+    found = ink_.emplace(&picture, pictureBounds(picture, measure)).first;
+  }
+  return found->second;
+}
+
+bool CairoPictureCache::draw(cairo_t* cr, const Picture& picture, const std::string& imageDir,
+                             CairoImages* images) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+  const Rect& ink = inkOf(picture);
+  if (!(ink.w * m.xx * ink.h * m.yy >= kMinPixels)) return false;
+  const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
+  const Key key{&picture, m.xx, m.yy, m.x0 - wholeX, m.y0 - wholeY};
+
+  auto found = entries_.find(key);
+  if (found != entries_.end()) {
+    uses_.splice(uses_.begin(), uses_, found->second.use);
+  } else {
+    // The ink's device pixels, a pixel more all round for antialiasing.
+    const double left = key.fractionX + ink.x * m.xx, top = key.fractionY + ink.y * m.yy;
+    const int x = static_cast<int>(std::floor(left)) - 1;
+    const int y = static_cast<int>(std::floor(top)) - 1;
+    const int w = static_cast<int>(std::ceil(left + ink.w * m.xx)) + 1 - x;
+    const int h = static_cast<int>(std::ceil(top + ink.h * m.yy)) + 1 - y;
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (w <= 0 || h <= 0 || bytes > budget_ / 2) return false;
+    cairo_surface_t* owner = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* raster = cairo_create(owner);
+    {
+      CairoCanvas canvas(raster, images);
+      canvas.transform(Transform{m.xx, 0, 0, m.yy, key.fractionX - x, key.fractionY - y});
+      paintPicture(canvas, picture, imageDir);
+    }
+    cairo_destroy(raster);
+    cairo_surface_flush(owner);
+    Entry entry;
+    entry.owner = entry.pixels = owner;
+    entry.x = x;
+    entry.y = y;
+    // An opaque picture (a background) is copied as it is, not blended: far
+    // quicker, and the same pixels. Its clear margin is left out.
+    const Box box = inkBox(owner);
+    if (box.w > 0 && opaque(owner, box)) {
+      const int stride = cairo_image_surface_get_stride(owner);
+      unsigned char* at = cairo_image_surface_get_data(owner) +
+                          static_cast<std::size_t>(box.y) * stride +
+                          static_cast<std::size_t>(box.x) * 4;
+      entry.pixels =
+          cairo_image_surface_create_for_data(at, CAIRO_FORMAT_RGB24, box.w, box.h, stride);
+      entry.x += box.x;
+      entry.y += box.y;
+    }
+    entry.bytes = bytes;
+    uses_.push_front(key);
+    entry.use = uses_.begin();
+    found = entries_.emplace(key, entry).first;
+    bytes_ += bytes;
+  }
+  const Entry& entry = found->second;
+  const double x = wholeX + entry.x, y = wholeY + entry.y;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, entry.pixels, x, y);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x, y, cairo_image_surface_get_width(entry.pixels),
+                  cairo_image_surface_get_height(entry.pixels));
+  cairo_fill(cr);
+  cairo_restore(cr);
+  // Not the entry just drawn: it stays until another is made.
+  if (bytes_ > budget_) {
+    const Key drawn = key;
+    uses_.remove(drawn);
+    evict();
+    uses_.push_front(drawn);
+    entries_.find(drawn)->second.use = uses_.begin();
+  }
+  return true;
+}
+
+}  // namespace kuis
