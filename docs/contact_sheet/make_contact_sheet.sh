@@ -25,7 +25,7 @@ PY
 tiles=()
 while read -r n answer; do
   "$shot" $((66 + 15 * n)) "$work/q$n.png" --size 360x640 \
-    --hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir
+    --hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir,mc_salah,mc_waktuhabis,mc_rekorbaru
   tiles+=("$work/q$n.png=$n · $answer")
 done <"$work/answers"
 "$sheet" "$here/questions.png" --columns 9 \

@@ -18,7 +18,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 shot=${1:-build/default}/tools/shot/kuis-shot
 [ -x "$shot" ] || { echo "make_screenshots: $shot is not built (make build)" >&2; exit 1; }
-overlay=mc_gameover,mc_skorakhir,mc_best,btn_menuakhir
+# What a game start hides: the overlay and what it says besides the scores.
+overlay=mc_gameover,mc_skorakhir,mc_best,btn_menuakhir,mc_salah,mc_waktuhabis,mc_rekorbaru
 common=(--size 480x987)
 play=("${common[@]}" --banner)
 "$shot" 1 "$here/loading.png" "${common[@]}" --text loader_txt=42%
@@ -33,8 +34,10 @@ play=("${common[@]}" --banner)
   --text text_waktutimer3a=4
 "$shot" 231 "$here/question_11.png" "${play[@]}" --hide "$overlay" --text text_skor=6 \
   --text text_waktutimer11a=3
-# The game over rests on j11a; the ball stays where it met TIDAK.
-over=("${play[@]}" --picture mc_no=no --text text_skor=6 --text text_waktutimer11a=3
+# The game over rests on j11a; the ball stays where it met TIDAK. The overlay
+# says "Salah!" (a wrong answer), and 6 against 12 is no new best.
+over=("${play[@]}" --hide mc_waktuhabis,mc_rekorbaru --picture mc_no=no --text text_skor=6
+  --text text_waktutimer11a=3
   --text mc_skorakhir=6 --text mc_best=12 --position bola=286.2,543.7 --picture bola=satu)
 "$shot" 233 "$here/game_over.png" "${over[@]}"
 "$shot" 233 "$here/interstitial.png" "${over[@]}" --interstitial

@@ -88,6 +88,10 @@ void AdClips::iklanintersitial() {
   impl_->stage.addObject(kInterstitialClass, kOutOfSight, kOutOfSight);
 }
 
+void AdClips::dropWaitingInterstitials() {
+  while (!impl_->waiting.empty()) impl_->stopWaiting(impl_->waiting.front());
+}
+
 std::size_t AdClips::waitingInterstitials() const {
   return impl_->waiting.size();
 }

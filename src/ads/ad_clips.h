@@ -27,6 +27,11 @@ class AdClips {
   // stage at (8800, 8800), out of sight.
   void iklanintersitial();
 
+  // Every iklan3 still waiting stops listening: an interstitial asked for at
+  // a game over may come up over that game over or the menu, never over the
+  // next game. Its ready event, when it comes, finds no one and is dropped.
+  void dropWaitingInterstitials();
+
   // The iklan3s that listen for an interstitial not yet shown. An interstitial
   // request the network never answers would listen for good, so at most
   // kMaxWaitingInterstitials wait; a newer one makes the oldest give up.

@@ -4,6 +4,9 @@ namespace kuis {
 
 namespace {
 
+// Said once, with the first reason the best could not be stored.
+constexpr std::string_view kKeptInMemory = "; the best score is kept until the app closes";
+
 // The storage's message names the file as a rule; one that does not gets the
 // name in front, so that no log line lacks it and none repeats it.
 std::string named(std::string error) {
@@ -13,28 +16,40 @@ std::string named(std::string error) {
 
 }  // namespace
 
+void BestScoreFile::logOnce(std::string line) {
+  if (logged_.insert(line).second) log_.write(line);
+}
+
 void BestScoreFile::ensureExists() {
   if (storage_.exists(kFileName)) {
     log_.write("data sudah ada");
     return;
   }
   if (std::string error = storage_.create(kFileName, "0"); !error.empty()) {
-    log_.write(named(std::move(error)));
+    logOnce(named(std::move(error)));
   }
 }
 
 std::string BestScoreFile::readAll() {
   StorageRead read = storage_.read(kFileName);
+  unreadable_ = read.unreadable;
   if (!read.bytes) {
-    log_.write(named(std::move(read.error)));
-    return "0";
+    logOnce(named(std::move(read.error)));
+    return remembered_.value_or("0");
   }
+  remembered_ = *read.bytes;
   return std::move(*read.bytes);
 }
 
 void BestScoreFile::overwrite(std::string_view text) {
+  remembered_ = std::string(text);
+  if (unreadable_) {
+    logOnce(std::string(kFileName) + ": not written over, as it could not be read" +
+            std::string(kKeptInMemory));
+    return;
+  }
   if (std::string error = storage_.replace(kFileName, text); !error.empty()) {
-    log_.write(named(std::move(error)));
+    logOnce(named(std::move(error)) + std::string(kKeptInMemory));
   }
 }
 

@@ -76,7 +76,10 @@ void QuizStage::State::registerFrameActions() {
   stage.setFrameAction(kMenuFrame, [this] { enterMenu(); });
   for (int n = 1; n <= QuestionCatalogue::kQuestionCount; ++n) {
     if (n == 1) {
-      stage.setFrameAction(firstFrameOf(n), [this] { quiz.startGame(); });
+      stage.setFrameAction(firstFrameOf(n), [this] {
+        adClips.dropWaitingInterstitials();
+        quiz.startGame();
+      });
     } else {
       stage.setFrameAction(firstFrameOf(n), [this, n] { quiz.openQuestion(n); });
     }

@@ -3,6 +3,7 @@
 // Exit status: 0 when the game ends (Exit, the window closed), 3 when no
 // window can open (scripts/play.sh then plays the headless game instead),
 // 1 for anything else that stops it, such as a movie that does not load.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -26,6 +27,9 @@ std::filesystem::path moviePath() {
 }  // namespace
 
 int main(int, char**) {
+  // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is
+  // reported like any failed write, instead of the signal ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     kuis::SdlBackendOptions options;
     options.moviePath = moviePath();

@@ -4,11 +4,13 @@
 
 #include "app/score_text.h"
 #include "quiz/handler_names.h"
+#include "quiz/overlay_names.h"
 #include "quiz/quiz_play.h"
 
 namespace kuis {
 
 using namespace handler_names;
+using namespace overlay_names;
 
 QuizPlay::QuizPlay(Platform& platform, const QuestionCatalogue& catalogue, BestScoreFile& bestScore,
                    Sound& sound, std::function<void()> iklanintersitial)
@@ -36,9 +38,8 @@ void QuizPlay::startGame() {
   // The menu's jump arrives playing.
   stage_.stop();
 
-  for (const char* name : {"mc_gameover", "mc_skorakhir", "btn_menuakhir", "mc_best"}) {
-    object(name).setVisible(false);
-  }
+  for (const char* name : kOverlay) object(name).setVisible(false);
+  for (const char* name : kNotes) object(name).setVisible(false);
   object("btn_menuakhir")
       .addTouchHandler(TouchPhase::Begin, kKemenuakhir,
                        [this](const TouchEvent& event) { kemenuakhir(event); });

@@ -84,7 +84,7 @@ void QuizPlay::wrongAnswer(int n, StageObject& target, const char* hitPicture) {
   state_.waktutimerNa[n]->removeTickHandler(perQuestion("kewaktutimer", q));
   target.showPicture(hitPicture);
   sound_.suarapilih1();
-  showGameOver(q.adOnWrongAnswer);
+  showGameOver(q.adOnWrongAnswer, GameOverCause::WrongAnswer);
   endBallHandling(n);
   stage_.gotoAndStop(q.transitionLabel);
 }
@@ -93,7 +93,7 @@ void QuizPlay::timeOut(int n) {
   const QuestionRecord& q = question(n);
   openQuestion_ = 0;
   state_.waktutimerNa[n]->removeTickHandler(perQuestion("kewaktutimer", q));
-  showGameOver(q.adOnTimeOut);
+  showGameOver(q.adOnTimeOut, GameOverCause::TimeOut);
   endBallHandling(n);
   stage_.gotoAndStop(q.transitionLabel);
 }

@@ -59,7 +59,8 @@ class QuizPlay {
   void endBallHandling(int n);
 
   // Game over.
-  void showGameOver(bool requestInterstitial);
+  enum class GameOverCause { WrongAnswer, TimeOut };
+  void showGameOver(bool requestInterstitial, GameOverCause cause);
   void nilaitinggi();
   void kemenuakhir(const TouchEvent& event);
 

@@ -3,15 +3,16 @@
 // the game asks of the network is read from the transcript's "ad" lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/quiz_stage.h"
 #include "content/question_catalogue.h"
+#include "platform/core/standin_ad_network.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/stage/movie_loader.h"
-#include "platform/core/standin_ad_network.h"
 #include "support/contract_movie.h"
 #include "support/temp_dir.h"
 
@@ -191,22 +192,78 @@ TEST_F(GameAdsTest, InterstitialArrivingAfterMenuAkhirComesUpOverTheMenu) {
   EXPECT_TRUE(backend->standinAds()->interstitialShowing());
 }
 
+// An interstitial asked for at a game over may come up over that game over
+// or over the menu. Once the next game starts it is dropped: the network's
+// late ready event brings up nothing while the new question's countdown runs
+// (it would swallow the drag and lose the game by time-out).
+struct LateReadyCase {
+  const char* name;
+  bool toMenu;     // the game-over menu button 300 ms after the game over
+  bool playAgain;  // then MAIN at once
+  bool presents;
+};
+
+class LateReadyTest : public GameAdsTest, public ::testing::WithParamInterface<LateReadyCase> {};
+
+TEST_P(LateReadyTest, ComesUpOverTheGameOverOrTheMenuButNeverOverTheNextGame) {
+  const LateReadyCase& c = GetParam();
+  // Ready 1.8 s after the request: 1.5 s into a question 1 opened at 0.3 s.
+  launch(Ads::Ready, 1800);
+  toMenuAndPlay();
+  gameOver(1, true);
+  const std::size_t before = mark();
+  backend->advanceBy(300);
+  if (c.toMenu) {
+    touchMenuAkhir();
+    ASSERT_TRUE(at("depan"));
+  }
+  if (c.playAgain) {
+    backend->touch(TouchPhase::Begin, 240, 400);  // btn_play
+    ASSERT_TRUE(at("1a"));
+  }
+  backend->advanceBy(2000);
+  const Lines ads = adLines(before);
+  EXPECT_EQ(std::count(ads.begin(), ads.end(), "presentInterstitial"), c.presents ? 1 : 0);
+  EXPECT_EQ(backend->standinAds()->interstitialShowing(), c.presents);
+  EXPECT_EQ(std::count(ads.begin(), ads.end(), "interstitialReady"), 1);
+  if (!c.playAgain) return;
+
+  // The new game goes on untouched: question 1 still open and answerable.
+  EXPECT_EQ(game->openQuestionNumber(), 1);
+  EXPECT_EQ(backend->stage().object("text_waktutimer1a").text(), "3");
+  EXPECT_EQ(backend->standinAds()->listenerCount(), 0u);
+  // Its own game over asks afresh, and that request presents once.
+  gameOver(1, true);
+  const std::size_t again = mark();
+  backend->advanceBy(2000);
+  EXPECT_EQ(adLines(again), (Lines{"interstitialReady", "unlisten", "presentInterstitial"}));
+  EXPECT_EQ(backend->standinAds()->interstitialsShown(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LateReadyTest,
+                         ::testing::Values(LateReadyCase{"OverTheGameOver", false, false, true},
+                                           LateReadyCase{"OverTheMenu", true, false, true},
+                                           LateReadyCase{"NotOverTheNextGamesQuestion", true, true,
+                                                         false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Three marked game overs in a row while their interstitials are on the way:
-// each ready event brings up one interstitial, and no listener is left.
-TEST_F(GameAdsTest, EachReadyEventOfManyGameOversPresentsOnce) {
+// each game start drops the request of the game before, so the last one's
+// iklan3 alone waits; the first ready event brings up one interstitial, the
+// two late ones nothing, and no listener is left.
+TEST_F(GameAdsTest, OnlyTheLastOfManyGameOversWaitsAndPresentsOnce) {
   launch(Ads::Ready, 30000);
   for (int game = 0; game < 3; ++game) {
     toMenuAndPlay();
+    EXPECT_EQ(backend->standinAds()->listenerCount(), 0u) << "game " << game + 1;
     gameOver(1, true);
     touchMenuAkhir();
   }
   const std::size_t before = mark();
   backend->advanceBy(40000);
-  Lines threeTimes;
-  for (int ready = 0; ready < 3; ++ready) {
-    threeTimes.insert(threeTimes.end(), {"interstitialReady", "unlisten", "presentInterstitial"});
-  }
-  EXPECT_EQ(adLines(before), threeTimes);
+  EXPECT_EQ(adLines(before), (Lines{"interstitialReady", "unlisten", "presentInterstitial",
+                                    "interstitialReady", "interstitialReady"}));
+  EXPECT_EQ(backend->standinAds()->interstitialsShown(), 1);
   EXPECT_EQ(backend->standinAds()->listenerCount(), 0u);
 }
 

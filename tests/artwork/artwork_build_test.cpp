@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/question_catalogue.h"
 #include "support/temp_dir.h"
@@ -97,6 +98,7 @@ TEST_P(ArtworkBuildRefuses, NamingTheFaultAndWhereItIs) {
   writeJson(dir.path() / "questions.json", questions);
   writeJson(dir.path() / "layouts.json", layouts);
   writeJson(dir.path() / "drawings.json", drawings);
+  fs::copy_file(kSourceDir / "game_over.json", dir.path() / "game_over.json");
 
   const fs::path out = dir.path() / "kuis.json";
   const BuildResult result = build(dir.path(), out, dir.path() / "errors.txt");
@@ -153,6 +155,40 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"DrawingNotAList", [](json&, json&, json& d) { d["cat"] = "a cat"; },
                      "drawings.json: cat: expected a list of shapes"}),
     [](const ::testing::TestParamInfo<BrokenSource>& info) { return info.param.what; });
+
+// The game-over notes: each must be there, and fit where the overlay puts it.
+TEST(ArtworkBuild, RefusesGameOverNotesItCannotPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> breakIt;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a note missing", [](json& notes) { notes.erase("timeOut"); },
+       "game_over.json: timeOut: must be a non-empty string"},
+      {"a note too long for its tag",
+       [](json& notes) { notes["wrongAnswer"] = "Jawabanmu salah sekali!"; },
+       "game_over.json: wrongAnswer: \"Jawabanmu salah sekali!\" is too long for the tag"},
+      {"a new best too long for its ribbon",
+       [](json& notes) { notes["newBest"] = "Skor terbaik yang baru!"; },
+       "game_over.json: newBest: \"Skor terbaik yang baru!\" is too long for the ribbon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    for (const char* name : {"questions.json", "layouts.json", "drawings.json"}) {
+      fs::copy_file(kSourceDir / name, dir.path() / name);
+    }
+    json notes = readJson(kSourceDir / "game_over.json");
+    c.breakIt(notes);
+    writeJson(dir.path() / "game_over.json", notes);
+    const fs::path out = dir.path() / "kuis.json";
+    const BuildResult result = build(dir.path(), out, dir.path() / "errors.txt");
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
 
 }  // namespace
 }  // namespace kuis

@@ -3,7 +3,11 @@
 // A movie the loader takes must be safe to play: every frame can be reached,
 // every label jumped to, every object painted and touched, every class made.
 // Files the movie names are resolved in movie_files/, which holds the test
-// fixture's sound and the artwork's sounds.
+// fixture's sound and the artwork's sounds (as links); a movie the loader
+// takes names no file outside that folder, such as ../README.md, which is
+// there to be found.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -72,6 +76,39 @@ void playBriefly(const std::shared_ptr<const Movie>& movie) {
   paintAndTouch(player, canvas);
 }
 
+// Whether the file, as a path from the folder, never leaves it: not
+// absolute, no ".." (the folder's own links may lead anywhere, so a climb is
+// no sure way back), also where a browser reads "\\" as "/" or "%2e" as ".".
+bool namedInside(const std::string& file) {
+  std::string read;  // as a browser would take it
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\\') {
+      read += '/';
+    } else if (file.compare(i, 3, "%2e") == 0 || file.compare(i, 3, "%2E") == 0) {
+      read += '.';
+      i += 2;
+    } else {
+      read += file[i];
+    }
+  }
+  const std::filesystem::path path(read);
+  if (path.is_absolute()) return false;
+  return std::none_of(path.begin(), path.end(), [](const auto& part) { return part == ".."; });
+}
+
+void checkFilesStayInside(const Movie& movie) {
+  for (const SoundAsset& sound : movie.sounds) {
+    kuis::fuzz::check(namedInside(sound.file), "a sound file lies inside the movie's folder");
+  }
+  for (const auto& [id, picture] : movie.pictures) {
+    for (const Shape& shape : picture.shapes) {
+      if (shape.kind != Shape::Kind::Image) continue;
+      kuis::fuzz::check(namedInside(shape.imageFile),
+                        "an image file lies inside the movie's folder");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const MovieError&) {
     return 0;  // rejected with a message, as a bad movie must be
   }
+  checkFilesStayInside(*movie);
   playBriefly(movie);
   return 0;
 }

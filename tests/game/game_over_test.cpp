@@ -1,6 +1,9 @@
 // Game over: the overlay, the final score as shown, the ad request flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "quiz_run.h"
 
 namespace kuis::testing {
@@ -28,9 +31,12 @@ TEST(GameOver, BeforeAnyPointsShowsTheScoreTextAsTheArtworkGaveIt) {
   const std::vector<std::string> lines = run.bodies(from);
   const auto jump = std::find(lines.begin(), lines.end(), "frame 85 j1a");
   ASSERT_NE(jump, lines.end());
-  EXPECT_EQ(std::count_if(lines.begin(), jump,
-                          [](const std::string& l) { return l.rfind("show ", 0) == 0; }),
-            4);
+  std::vector<std::string> shown;
+  std::copy_if(lines.begin(), jump, std::back_inserter(shown),
+               [](const std::string& l) { return l.rfind("show ", 0) == 0; });
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"show mc_gameover", "show mc_skorakhir", "show btn_menuakhir",
+                                      "show mc_best", "show mc_salah"}));
   EXPECT_NE(std::find(lines.begin(), jump, "text mc_skorakhir \"Skor\""), jump);
 }
 
@@ -58,6 +64,53 @@ TEST(GameOver, RestsOnTheTransitionLabelUntilTheMenuButton) {
   EXPECT_EQ(run.object("bola").x(), 240);
   EXPECT_EQ(run.object("bola").y(), 700);
   EXPECT_EQ(run.object("mc_best").text(), "3");
+}
+
+// What the overlay says besides the scores: why the game ended, and whether
+// it beat the stored best.
+TEST(GameOver, SaysWhyTheGameEndedAndMarksANewBest) {
+  struct Case {
+    const char* name;
+    std::string stored;  // hasil.txt at launch
+    int rightAnswers;    // at once, 3 points each, before the end
+    bool wrongAnswer;    // else a time-out
+    bool newBest;
+  };
+  const std::vector<Case> cases = {
+      {"wrong answer, best kept", "9", 0, true, false},
+      {"time-out, best kept", "9", 0, false, false},
+      {"wrong answer with a new best", "2", 1, true, true},
+      {"time-out with a new best", "0", 2, false, true},
+      {"equal to the best is no new best", "3", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuizRun run({.file = c.stored});
+    run.toQuestionOne();
+    for (const char* name : {"mc_salah", "mc_waktuhabis", "mc_rekorbaru"}) {
+      EXPECT_FALSE(run.object(name).visible()) << name << " at game start";
+    }
+    for (int i = 0; i < c.rightAnswers; ++i) {
+      run.answer(true);
+      ASSERT_TRUE(run.untilOpen());
+    }
+    if (c.wrongAnswer) {
+      run.answer(false);
+    } else {
+      run.backend().advanceBy(5000);
+    }
+    ASSERT_TRUE(run.object("mc_gameover").visible());
+    EXPECT_EQ(run.object("mc_salah").visible(), c.wrongAnswer);
+    EXPECT_EQ(run.object("mc_waktuhabis").visible(), !c.wrongAnswer);
+    EXPECT_EQ(run.object("mc_rekorbaru").visible(), c.newBest);
+
+    // The next game starts with all three hidden again.
+    run.tap("btn_menuakhir");
+    run.play();
+    for (const char* name : {"mc_salah", "mc_waktuhabis", "mc_rekorbaru"}) {
+      EXPECT_FALSE(run.object(name).visible()) << name << " at the next game start";
+    }
+  }
 }
 
 TEST(GameOver, InterstitialOnlyWhereTheQuestionsFlagForThatEndSaysSo) {

@@ -157,6 +157,38 @@ TEST_F(DirectoryStorageTest, FailedReplaceIsReportedAndLosesNothing) {
   }
 }
 
+// A device that takes no bytes and gives no reason: a few such writes are
+// tried again, a run of them is a failure, never an endless spin.
+TEST_F(DirectoryStorageTest, AWriteThatTakesNoBytesIsTriedAFewTimesThenFails) {
+  struct Case {
+    const char* name;
+    long zeroByteWrites;
+    bool succeeds;
+  };
+  constexpr long kTries = DirectoryStorage::kZeroByteWriteTries;
+  for (const Case& c : {Case{"once", 1, true}, Case{"just under the limit", kTries - 1, true},
+                        Case{"at the limit", kTries, false}, Case{"for good", 1000000, false}}) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir fresh;
+    DirectoryStorage storage(fresh.path());
+    ASSERT_EQ(storage.create("hasil.txt", "5"), "");
+    storage.setFaults({.zeroByteWrites = c.zeroByteWrites});
+    const std::string error = storage.replace("hasil.txt", "17");
+    if (c.succeeds) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(fileBytes(fresh.path() / "hasil.txt"), "17");
+      EXPECT_EQ(storage.faults().zeroByteWrites, 0);
+    } else {
+      EXPECT_NE(error.find("hasil.txt: cannot write"), std::string::npos) << error;
+      EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+      EXPECT_EQ(fileBytes(fresh.path() / "hasil.txt"), "5");
+      // It gave up after kTries calls, not after the fault ran out.
+      EXPECT_EQ(storage.faults().zeroByteWrites, c.zeroByteWrites - kTries);
+    }
+    EXPECT_EQ(entries(fresh.path()), std::vector<std::string>{"hasil.txt"});
+  }
+}
+
 TEST_F(DirectoryStorageTest, FailedCreateLeavesNoHalfMadeFile) {
   DirectoryStorage storage(dir.path());
   storage.setFaults({.diskFull = true});
@@ -290,7 +322,8 @@ TEST_F(DirectoryStorageTest, LeftoversOfAnyKindDoNotStopAWrite) {
       std::ofstream(outside) << "outside";
       if (existing) std::ofstream(app / "hasil.txt") << "5";
       DirectoryStorage storage(app);
-      const fs::path leftover = storage.tempPath("hasil.txt");
+      // Where an earlier version of the game put every write's bytes.
+      const fs::path leftover = app / ".hasil.txt.tmp";
       c.make(leftover, outside);
 
       std::string error;
@@ -369,7 +402,7 @@ TEST_F(DirectoryStorageTest, UnwritableDirectoryReportsAndKeepsTheOldBytes) {
   const StorageRead read = storage.read("hasil.txt");
   ASSERT_TRUE(read.bytes.has_value()) << read.error;
   EXPECT_EQ(*read.bytes, "5");
-  EXPECT_FALSE(fs::exists(storage.tempPath("hasil.txt")));
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"hasil.txt"});
 }
 
 TEST_F(DirectoryStorageTest, NamesStayInsideTheDirectory) {

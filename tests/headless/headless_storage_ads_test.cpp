@@ -33,7 +33,7 @@ TEST_F(HeadlessStorageAdsTest, InterruptedWriteKeepsTheOldBestAndRecordsNoWrite)
   // The next launch on the same directory reads the old best.
   auto relaunched = fixture.backend();
   EXPECT_EQ(*relaunched->platform().storage.read("hasil.txt").bytes, "5");
-  EXPECT_FALSE(std::filesystem::exists(relaunched->directoryStorage().tempPath("hasil.txt")));
+  EXPECT_FALSE(std::filesystem::exists(backend->directoryStorage().tempPath("hasil.txt")));
 }
 
 TEST_F(HeadlessStorageAdsTest, AdCallsAndEventsAsSet) {

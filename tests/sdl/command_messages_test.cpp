@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "{sim} --check --movie {movie}",
                     "",
                     0,
-                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 175 named "
+                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 178 named "
                      "objects with 4 named pictures, 3 sounds, 2 ad classes, 162 ways for the "
                      "ball to a target, "},
                     {},
@@ -289,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {},
                     {},
-                    "kuis-shot: FRAME: not a whole number: first\n" + kShotHelp},
+                    "kuis-shot: FRAME first: neither a frame number nor a label of the movie\n" +
+                        kShotHelp},
         CommandCase{"ShotFramePastTheEnd",
                     "{shot} 1296 /tmp/x.png --movie {movie}",
                     "",

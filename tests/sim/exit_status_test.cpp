@@ -70,6 +70,20 @@ TEST(ScenarioStatus, TranscriptUpToAFailedUntilIsWritten) {
   EXPECT_NE(run.out.find("text text_waktutimer1a \"3\""), std::string::npos);
 }
 
+// The labels are checked before the app launches: a bad one on a late line
+// fails at once, and no line before it runs.
+TEST(ScenarioStatus, AnUnknownLabelOnAnyLineRunsNothing) {
+  for (const bool narrate : {false, true}) {
+    SCOPED_TRACE(narrate ? "narrated" : "transcript");
+    const SimResult run = runScenarioText(
+        "until depan\ndown btn_play\nuntil 1a\nanswer right\nuntil nosuchlabel\n",
+        narrate ? std::vector<std::string>{"--narrate"} : std::vector<std::string>{});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kuis-sim: <stdin>:5: until: the movie has no label \"nosuchlabel\"\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
 TEST(ScenarioStatus, MalformedScenarioRunsNothing) {
   const SimResult run = runScenarioText("until depan\nprint colour\n");
   EXPECT_EQ(run.status, 1);

@@ -66,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintFile,
                                                     "print file \"0\""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Read as the game reads it: a file past the game's 64 KiB cap is not read
+// (one of 10 GB, sparse, would hang the run), and shows as none.
+TEST(PrintFile, NoneForAFileOverTheGamesCap) {
+  for (const std::size_t size : {std::size_t{65536}, std::size_t{65537}}) {
+    SCOPED_TRACE(size);
+    const std::string text(size, '7');
+    const SimResult run = runScenarioText("file \"" + text + "\"\nprint file\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(printLines(run.out),
+              Lines{size <= 65536 ? "print file \"" + text + "\"" : "print file none"});
+  }
+}
+
 TEST(PrintFile, AStorageDirectoryStartsWithoutTheFileUnlessTold) {
   // No file command means nofile, also where an earlier run left one.
   testing::TempDir storage;

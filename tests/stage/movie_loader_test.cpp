@@ -167,6 +167,17 @@ TEST(MovieBeyondTheStage, ReadsTheBackdropsPictureAndTheBleedingRectangles) {
   EXPECT_FALSE(shade->shapes[1].bleed.has_value()) << "bleed false is an ordinary shape";
 }
 
+// Ways of naming a file inside the folder.
+TEST(BadMovie, FilesNamedInsideTheFolderAreTaken) {
+  for (const char* file : {"ding.wav", "./ding.wav", ".//ding.wav"}) {
+    SCOPED_TRACE(file);
+    nlohmann::json movie = nlohmann::json::parse(kBase);
+    movie["sounds"][0]["file"] = file;
+    const std::shared_ptr<const Movie> parsed = parseMovie(movie.dump(), "bad.json", stageData(""));
+    EXPECT_EQ(parsed->findSound("ding")->file, file);
+  }
+}
+
 TEST_P(BadMovieTest, RejectedWithOneMessage) {
   const std::string text =
       nlohmann::json::parse(kBase).patch(nlohmann::json::parse(GetParam().patch)).dump();
@@ -279,6 +290,50 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SoundFileMissing",
                 R"([{"op":"replace","path":"/sounds/0/file","value":"nope.wav"}])",
                 "/sounds/0/file: sound file \"nope.wav\" not found"},
+        // Files named outside the movie's folder, though they exist there
+        // (the fixture's folder is tests/data/stage).
+        BadCase{"SoundFileByAbsolutePath",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"/etc/passwd"}])",
+                "/sounds/0/file: sound file \"/etc/passwd\" is not inside the movie's folder (a "
+                "path from it, without \"..\")"},
+        BadCase{"SoundFileClimbingOut",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"../sim/README.md"}])",
+                "/sounds/0/file: sound file \"../sim/README.md\" is not inside the movie's folder "
+                "(a path from it, without \"..\")"},
+        BadCase{"SoundFileClimbingThroughASubfolder",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"bad/../ding.wav"}])",
+                "/sounds/0/file: sound file \"bad/../ding.wav\" is not inside the movie's folder "
+                "(a path from it, without \"..\")"},
+        BadCase{"SoundFileClimbingOutAndBackIn",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"../stage/ding.wav"}])",
+                "/sounds/0/file: sound file \"../stage/ding.wav\" is not inside the movie's folder "
+                "(a path from it, without \"..\")"},
+        BadCase{"SoundFileClimbingOutBelowASubfolder",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"bad/../../sim/README.md"}])",
+                "/sounds/0/file: sound file \"bad/../../sim/README.md\" is not inside the movie's "
+                "folder (a path from it, without \"..\")"},
+        BadCase{"SoundFileClimbingOutByBackslashes",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"..\\sim\\README.md"}])",
+                "/sounds/0/file: sound file \"..\\sim\\README.md\" is not inside the movie's "
+                "folder (a path from it, without \"..\")"},
+        BadCase{"SoundFileClimbingOutByEncodedDots",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"%2e%2E/sim/README.md"}])",
+                "/sounds/0/file: sound file \"%2e%2E/sim/README.md\" is not inside the movie's "
+                "folder (a path from it, without \"..\")"},
+        BadCase{"SoundFileWithANulByte",
+                R"([{"op":"replace","path":"/sounds/0/file","value":"ding.wav\u0000x"}])",
+                "/sounds/0/file: sound file name has a NUL byte"},
+        BadCase{"ImageFileByAbsolutePath",
+                R"([{"op":"add","path":"/pictures/p/-",
+                     "value":{"image":"/etc/passwd","box":[0,0,1,1]}}])",
+                "/pictures/p/1/image: image file \"/etc/passwd\" is not inside the movie's folder "
+                "(a path from it, without \"..\")"},
+        BadCase{
+            "ImageFileClimbingOut",
+            R"([{"op":"add","path":"/pictures/p/-",
+                     "value":{"image":"../../CMakeLists.txt","box":[0,0,1,1]}}])",
+            "/pictures/p/1/image: image file \"../../CMakeLists.txt\" is not inside the movie's "
+            "folder (a path from it, without \"..\")"},
         BadCase{"SoundTwice",
                 R"([{"op":"add","path":"/sounds/-",
                      "value":{"name":"ding","file":"ding.wav","durationMs":1}}])",

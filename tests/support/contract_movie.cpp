@@ -62,6 +62,9 @@ json pictures() {
   p["panel"].push_back(
       {{"text", "Game Over"}, {"at", {0, -115}}, {"style", style(32, "#802020", true)}});
   p["menu_akhir"] = captionedBox(-80, -25, 160, 50, "#ffe080", "Menu", 22);
+  p["salah"] = captionedBox(-100, -15, 200, 30, "#fff4d0", "Salah!", 20);
+  p["waktu_habis"] = captionedBox(-100, -15, 200, 30, "#fff4d0", "Waktu habis!", 20);
+  p["rekor_baru"] = captionedBox(-40, -10, 80, 20, "#ffe080", "Rekor!", 14);
   return p;
 }
 
@@ -114,6 +117,11 @@ json placements() {
       textField("mc_best", quizFirst, quizLast, 71, 240, 420, {-100, -25, 200, 50}, "", 30));
   p.push_back(button("btn_menuakhir", quizFirst, quizLast, 72, 240, 500, {-80, -25, 160, 50},
                      "menu_akhir"));
+  p.push_back(clip("mc_salah", quizFirst, quizLast, 71, 240, 315, {-100, -15, 200, 30}, {"salah"}));
+  p.push_back(clip("mc_waktuhabis", quizFirst, quizLast, 71, 240, 315, {-100, -15, 200, 30},
+                   {"waktu_habis"}));
+  p.push_back(
+      clip("mc_rekorbaru", quizFirst, quizLast, 72, 240, 462, {-40, -10, 80, 20}, {"rekor_baru"}));
 
   for (int n = 1; n <= kQuestions; ++n) {
     const int first = blockFirst(n), last = blockLast(n);

@@ -12,7 +12,9 @@
 //                text_skor (160, 20, 160, 40) showing "0";
 //                the overlay, depth 70 and up: mc_gameover (40, 240, 400, 320),
 //                mc_skorakhir (140, 335, 200, 50), mc_best (140, 395, 200, 50),
-//                btn_menuakhir (160, 475, 160, 50)
+//                btn_menuakhir (160, 475, 160, 50); what it says besides:
+//                mc_salah and mc_waktuhabis (140, 300, 200, 30), mc_rekorbaru
+//                (200, 452, 80, 20)
 //   question N, frames 66+15N to 80+15N, label "Na" on the first and "jNa" on
 //   70+15N, fresh objects for each block over all 15 frames, depth 10 to 20:
 //                mc_yes (40, 100, 140, 100), mc_no (300, 100, 140, 100),

@@ -40,7 +40,7 @@ describe('the best score', () => {
       const score = await scoreThenLose(game);
       assert.equal(await game.text('mc_skorakhir'), score);
       assert.equal(await game.text('mc_best'), score, 'the new best shown');
-      assert.equal(await game.inspect('bestScore'), '0', 'stored only by the menu button');
+      assert.equal(await game.inspect('bestScore'), score, 'stored as soon as it shows');
 
       await game.tapObject('btn_menuakhir');
       await game.waitForMenu();
@@ -55,6 +55,23 @@ describe('the best score', () => {
       await game.waitForLabel('1a');
       assert.equal(await game.text('mc_best'), score, 'the next game starts from the stored best');
       assert.equal(await game.visible('mc_best'), false);
+      assert.deepEqual(game.problems, []);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test('a new best survives a reload at the game over, before the menu button', async () => {
+    const game = await openGame(suite);
+    try {
+      const score = await scoreThenLose(game);
+      assert.equal(await game.text('mc_best'), score);
+      await game.page.reload();
+      await game.waitForMenu();
+      assert.equal(await game.page.evaluate((key) => localStorage.getItem(key), KEY), score);
+      await game.tapObject('btn_play');
+      await game.waitForLabel('1a');
+      assert.equal(await game.text('mc_best'), score, 'the next game starts from the new best');
       assert.deepEqual(game.problems, []);
     } finally {
       await game.close();
@@ -88,7 +105,7 @@ const BROKEN_STORAGE = [
 
 describe('storage that throws', () => {
   for (const { name, script, warning } of BROKEN_STORAGE) {
-    test('the game plays on with a best of 0 when ' + name, async () => {
+    test('the game plays on, its best kept until the page closes, when ' + name, async () => {
       const game = await openGame(suite, { initScripts: [script] });
       try {
         const score = await scoreThenLose(game);
@@ -96,12 +113,12 @@ describe('storage that throws', () => {
         assert.equal(await game.text('mc_best'), score);
         assert.equal(await game.visible('btn_menuakhir'), true);
 
-        // The best cannot be stored: back on the menu, the next game starts at 0.
+        // The best cannot be stored, but the next game still shows it.
         await game.tapObject('btn_menuakhir');
         await game.waitForMenu();
         await game.tapObject('btn_play');
         await game.waitForLabel('1a');
-        assert.equal(await game.text('mc_best'), '0');
+        assert.equal(await game.text('mc_best'), score);
         assert.equal(await game.inspect('bestScore'), null);
         await game.answer('right');
         await game.waitForText('text_skor', '3');

@@ -6,12 +6,16 @@ The source lives in artwork/source/:
                   obstacle layout and picture
   drawings.json   the drawing library the pictures draw from
   layouts.json    the ball's start, the two targets and the obstacle templates
+  game_over.json  what the game-over overlay says besides the scores: why the
+                  game ended and that it set a new best
 The sound assets come from artwork/sounds/sounds.json, which the sound
 synthesiser writes.
 
 Everything else (the loading screen, the intro, the menu, the quiz screen, the
 answer transition and the game-over overlay) is laid out here. The output is
-deterministic: the same source gives the same bytes.
+deterministic: the same source gives the same bytes. One file, long as it is:
+the screens share its palette, its text measures and its layout constants, and
+each screen is one method.
 
 Usage: build_movie.py [--source DIR] [--sounds DIR] [--out FILE]
 Exit status 1 with one message naming the file and the place on bad input.
@@ -69,6 +73,21 @@ DEPTH_OVERLAY = 200
 # The reward begins on the frame after the transition label: a game over rests
 # on the label's frame, and must not show a "Benar!" under its overlay.
 TRANSITION_OFFSET = 2  # jNa = first frame of the block + 2
+
+# The menu, from the top: the title and its subtitle, the drag demo (the ball
+# between the two targets) with the help text as its caption, then MAIN and
+# KELUAR down on the grass, so that the lower part of a tall phone is not
+# bare. The intro ends on the same look.
+MENU_DEMO_Y = 398
+MENU_HINT_Y = 486
+MENU_MAIN_Y = 626
+MENU_EXIT_Y = 736
+
+# The quiz's top row, under the banner's band: the score's pill from x 12 to
+# 212, the stopwatch, and the menu button at the right.
+HUD_Y = 90
+HUD_CLOCK_X = 281
+HUD_MENU_X = 405
 
 # Obstacles keep this far from the stage's left and right sides: a plank
 # flush against a side looks cut off.
@@ -334,6 +353,24 @@ class Builder:
             {"path": hill_path(hill_points(BACK_HILL, far), STAGE_H + far), "fill": GRASS_EDGE},
             {"path": hill_path(hill_points(FRONT_HILL, far), STAGE_H + far), "fill": GRASS},
         ])
+        # Flowers and tufts on the menu's grass, beside the buttons, down to
+        # the stage's bottom edge, where the grass goes on into the bar.
+        tuft = {"path": "M -9 0 Q -8 -9 -4 -15 Q -3 -6 -1 0 Q 1 -10 5 -14 Q 4 -5 9 0 Z",
+                "fill": "#8cc771"}
+        meadow = []
+        for x, y, k in ((34, 716, 1.0), (128, 786, 0.8), (452, 728, 1.1), (356, 792, 0.9),
+                        (62, 790, 1.2), (418, 774, 0.8)):
+            meadow.append({"group": [tuft], "transform": placed(x, y, k)})
+        for x, y, petal, k in ((70, 742, "#ffffff", 1.0), (104, 716, "#ff9ec4", 0.8),
+                               (30, 772, "#ffd23f", 0.9), (410, 744, "#ffffff", 0.9),
+                               (446, 782, "#ff9ec4", 1.0), (386, 716, "#ffd23f", 0.8)):
+            flower = [{"line": [0, 0, 0, 14], "stroke": "#6fae55", "width": 2}]
+            for i in range(5):
+                a = math.radians(72 * i - 90)
+                flower.append({"circle": [6 * math.cos(a), 6 * math.sin(a), 5], "fill": petal})
+            flower.append({"circle": [0, 0, 3.5], "fill": "#f4a300"})
+            meadow.append({"group": flower, "transform": placed(x, y, k)})
+        self.picture("meadow", meadow)
         cloud = [(0, 0, 26), (30, -10, 32), (62, 2, 24)]
         self.picture("clouds", [
             {"circle": [x + dx, y + dy, r * k], "fill": "#ffffff"}
@@ -413,6 +450,8 @@ class Builder:
         # The intro: the title drops in, the ball rolls in and bounces, the
         # two targets and the menu's buttons pop up, ending on the menu's look.
         first, last = INTRO_FIRST, INTRO_LAST
+        self.place("clip", [first, last], 1, 0, 0, [0, 690, STAGE_W, 110], pictures=["meadow"],
+                   tweens=appear(first, 56, 70, {"alpha": 0}))
         self.picture("title", self.title_shapes(0, 0, 120))
         self.place("clip", [first, last], 5, 240, 230, [-170, -100, 340, 120],
                    pictures=["title"],
@@ -423,46 +462,49 @@ class Builder:
         self.picture("subtitle", [txt("Ya atau Tidak?", 0, 0, 34, INK)])
         self.place("clip", [first, last], 5, 240, 300, [-150, -30, 300, 40],
                    pictures=["subtitle"], tweens=appear(first, 26, 40, {"alpha": 0}))
-        self.place("clip", [first, last], 6, 240, 400, [-32, -32, 64, 64],
+        demo = MENU_DEMO_Y
+        self.place("clip", [first, last], 6, 240, demo, [-32, -32, 64, 64],
                    pictures=["ball_rest"],
-                   tweens=[{"frames": [first, 14], "from": {"x": -60, "y": 300, "rotation": -540},
-                            "to": {"x": -60, "y": 300, "rotation": -540}},
+                   tweens=[{"frames": [first, 14],
+                            "from": {"x": -60, "y": demo - 100, "rotation": -540},
+                            "to": {"x": -60, "y": demo - 100, "rotation": -540}},
                            {"frames": [14, 46], "ease": "out",
                             "from": {"x": -60, "rotation": -540}, "to": {"x": 240, "rotation": 0}},
-                           {"frames": [14, 30], "ease": "out", "from": {"y": 300},
-                            "to": {"y": 400}},
-                           {"frames": [30, 38], "ease": "out", "from": {"y": 400},
-                            "to": {"y": 370}},
-                           {"frames": [38, 46], "ease": "in", "from": {"y": 370},
-                            "to": {"y": 400}}])
+                           {"frames": [14, 30], "ease": "out", "from": {"y": demo - 100},
+                            "to": {"y": demo}},
+                           {"frames": [30, 38], "ease": "out", "from": {"y": demo},
+                            "to": {"y": demo - 30}},
+                           {"frames": [38, 46], "ease": "in", "from": {"y": demo - 30},
+                            "to": {"y": demo}}])
         for i, (pid, x) in enumerate((("badge_yes", 110), ("badge_no", 370))):
             start = 44 + 5 * i
-            self.place("clip", [first, last], 5, x, 400, [-47, -28, 94, 56], pictures=[pid],
+            self.place("clip", [first, last], 5, x, demo, [-47, -28, 94, 56], pictures=[pid],
                        tweens=appear(first, start, start + 8, {"scale": 0, "alpha": 0}))
-        self.place("clip", [first, last], 5, 240, 400, [-76, -8, 152, 16],
+        self.place("clip", [first, last], 5, 240, demo, [-76, -8, 152, 16],
                    pictures=["drag_hint"], tweens=appear(first, 52, 60, {"alpha": 0}))
-        self.place("clip", [first, last], 10, 240, 540, [-120, -40, 240, 85],
-                   pictures=["btn_main"], tweens=appear(first, 56, 64, {"scale": 0, "alpha": 0}))
-        self.place("clip", [first, last], 10, 240, 650, [-100, -32, 200, 69],
-                   pictures=["btn_exit"], tweens=appear(first, 60, 68, {"scale": 0, "alpha": 0}))
-        self.place("clip", [first, last], 5, 240, 745, [-200, -34, 400, 68],
-                   pictures=["menu_hint"], tweens=appear(first, 64, 75, {"alpha": 0}))
+        self.place("clip", [first, last], 5, 240, MENU_HINT_Y, [-200, -34, 400, 68],
+                   pictures=["menu_hint"], tweens=appear(first, 56, 64, {"alpha": 0}))
+        self.place("clip", [first, last], 10, 240, MENU_MAIN_Y, [-120, -40, 240, 85],
+                   pictures=["btn_main"], tweens=appear(first, 60, 68, {"scale": 0, "alpha": 0}))
+        self.place("clip", [first, last], 10, 240, MENU_EXIT_Y, [-100, -32, 200, 69],
+                   pictures=["btn_exit"], tweens=appear(first, 64, 72, {"scale": 0, "alpha": 0}))
 
     def build_menu(self):
         f = [MENU_FRAME, MENU_FRAME]
         self.place("clip", f, DEPTH_BACKGROUND, 0, 0, [0, 0, STAGE_W, STAGE_H],
                    pictures=["sky_bg"])
+        self.place("clip", f, 1, 0, 0, [0, 690, STAGE_W, 110], pictures=["meadow"])
         self.place("clip", f, 5, 240, 230, [-170, -100, 340, 120], pictures=["title"])
         self.place("clip", f, 5, 240, 300, [-150, -30, 300, 40], pictures=["subtitle"])
-        self.place("clip", f, 6, 240, 400, [-32, -32, 64, 64], pictures=["ball_rest"])
+        self.place("clip", f, 6, 240, MENU_DEMO_Y, [-32, -32, 64, 64], pictures=["ball_rest"])
         for pid, x in (("badge_yes", 110), ("badge_no", 370)):
-            self.place("clip", f, 5, x, 400, [-47, -28, 94, 56], pictures=[pid])
-        self.place("clip", f, 5, 240, 400, [-76, -8, 152, 16], pictures=["drag_hint"])
-        self.place("button", f, 10, 240, 540, [-120, -40, 240, 85], name="btn_play",
+            self.place("clip", f, 5, x, MENU_DEMO_Y, [-47, -28, 94, 56], pictures=[pid])
+        self.place("clip", f, 5, 240, MENU_DEMO_Y, [-76, -8, 152, 16], pictures=["drag_hint"])
+        self.place("clip", f, 5, 240, MENU_HINT_Y, [-200, -34, 400, 68], pictures=["menu_hint"])
+        self.place("button", f, 10, 240, MENU_MAIN_Y, [-120, -40, 240, 85], name="btn_play",
                    pictures=["btn_main"])
-        self.place("button", f, 10, 240, 650, [-100, -32, 200, 69], name="btn_keluar",
+        self.place("button", f, 10, 240, MENU_EXIT_Y, [-100, -32, 200, 69], name="btn_keluar",
                    pictures=["btn_exit"])
-        self.place("clip", f, 5, 240, 745, [-200, -34, 400, 68], pictures=["menu_hint"])
         # The banner strip belongs at the top, where the ad layer draws it.
         self.place("clip", f, 8, 0, 0, [0, 0, 320, 50], name="iklan2", pictures=["blank"],
                    **{"class": "iklan2"})
@@ -559,6 +601,59 @@ class Builder:
         self.button_picture("btn_menu_big", 220, 70, "MENU", "#3a86ff", "#2359b8", 32)
         self.place("button", f, DEPTH_OVERLAY + 3, 240, 570, [-110, -35, 220, 75],
                    name="btn_menuakhir", pictures=["btn_menu_big"])
+
+    def check_game_over(self, notes):
+        if not isinstance(notes, dict):
+            self.fail("game_over.json", "expected an object")
+        for key in ("wrongAnswer", "timeOut", "newBest"):
+            value = notes.get(key)
+            if not isinstance(value, str) or not value.strip():
+                self.fail(f"game_over.json: {key}", "must be a non-empty string")
+
+    def build_overlay_notes(self, notes):
+        """Why the game ended, on a tag where the panel's header meets its body
+        (one of the two shows), and a new best, on a gold ribbon over the best
+        score's heading; the game shows each when it applies."""
+        f = [QUIZ_FIRST, QUIZ_LAST]
+        tag_w, tag_h, tag_size = 220, 40, 24
+        for key, name in (("wrongAnswer", "mc_salah"), ("timeOut", "mc_waktuhabis")):
+            text = notes[key]
+            if text_width(text, tag_size, True) > tag_w - 28:
+                self.fail(f"game_over.json: {key}", f"{json.dumps(text)} is too long for the tag")
+            pid = self.picture("note_" + name[3:], [
+                {"rect": [-tag_w / 2 + 2, -tag_h / 2 + 4, tag_w, tag_h], "r": tag_h / 2,
+                 "fill": "#00000030"},
+                {"rect": [-tag_w / 2, -tag_h / 2, tag_w, tag_h], "r": tag_h / 2,
+                 "fill": "#ffffff", "stroke": NO_RED, "width": 4},
+                txt(text, 0, tag_size * 0.36, tag_size, NO_DARK),
+            ])
+            self.place("clip", f, DEPTH_OVERLAY + 1, 240, 244,
+                       [-tag_w / 2 - 2, -tag_h / 2 - 2, tag_w + 6, tag_h + 8], name=name,
+                       pictures=[pid])
+        # The ribbon hides the heading "Terbaik" and its stars: the box under
+        # it holds the new record.
+        text, size, ribbon_w, ribbon_h = notes["newBest"], 22, 220, 38
+        if text_width(text, size, True) > ribbon_w - 70:
+            self.fail("game_over.json: newBest", f"{json.dumps(text)} is too long for the ribbon")
+        tail = 16
+        ribbon = [
+            # Folded tails behind the band's ends.
+            {"polygon": [-ribbon_w / 2 + 6, -ribbon_h / 2 + 8, -ribbon_w / 2 - tail, -ribbon_h / 2 + 8,
+                         -ribbon_w / 2 - tail + 9, 4, -ribbon_w / 2 - tail, ribbon_h / 2 + 6,
+                         -ribbon_w / 2 + 6, ribbon_h / 2 + 6], "fill": "#d9a400"},
+            {"polygon": [ribbon_w / 2 - 6, -ribbon_h / 2 + 8, ribbon_w / 2 + tail, -ribbon_h / 2 + 8,
+                         ribbon_w / 2 + tail - 9, 4, ribbon_w / 2 + tail, ribbon_h / 2 + 6,
+                         ribbon_w / 2 - 6, ribbon_h / 2 + 6], "fill": "#d9a400"},
+            {"rect": [-ribbon_w / 2, -ribbon_h / 2, ribbon_w, ribbon_h], "r": 6, "fill": GOLD,
+             "stroke": "#fff8ec", "width": 3},
+            {"polygon": star_points(-ribbon_w / 2 + 22, 0, 10, 4.5), "fill": "#ffffff"},
+            {"polygon": star_points(ribbon_w / 2 - 22, 0, 10, 4.5), "fill": "#ffffff"},
+            txt(text, 0, size * 0.36, size, INK),
+        ]
+        pid = self.picture("note_rekorbaru", ribbon)
+        self.place("clip", f, DEPTH_OVERLAY + 1, 240, 412,
+                   [-ribbon_w / 2 - tail, -ribbon_h / 2 - 2, ribbon_w + 2 * tail, ribbon_h + 10],
+                   name="mc_rekorbaru", pictures=[pid])
 
     def build_ball(self, layouts):
         ball = layouts["ball"]
@@ -662,11 +757,12 @@ class Builder:
                               f": mc_{side} cannot be reached from the ball's start")
                 self.place("clip", span, DEPTH_TARGET, x, y, [0, 0, w, h], name="mc_" + side,
                            pictures=["target_" + side], named={side: f"target_{side}_hit"})
-            # The menu button in the top band, the stopwatch under it with its
-            # knob well clear of the button.
-            self.place("button", span, DEPTH_HUD, 410, 26, [-55, -20, 110, 45],
+            # One row under the banner's band: the score, the stopwatch, the
+            # menu button, each well clear of the next (the band is the
+            # banner's alone).
+            self.place("button", span, DEPTH_HUD, HUD_MENU_X, HUD_Y, [-55, -20, 110, 45],
                        name="btn_menu" + label, pictures=["btn_menu_small"])
-            self.place("text", span, DEPTH_HUD, 428, 90, [-25, -25, 50, 50],
+            self.place("text", span, DEPTH_HUD, HUD_CLOCK_X, HUD_Y, [-25, -25, 50, 50],
                        name="text_waktutimer" + label, text="5", pictures=["clock_face"],
                        style={"size": 30, "bold": True, "color": NO_RED, "align": "center"})
             # The reward: from the frame after the transition label to the end.
@@ -755,6 +851,8 @@ class Builder:
         questions = self.read("questions.json")
         layouts = self.read("layouts.json")
         self.check_layouts(layouts)
+        notes = self.read("game_over.json")
+        self.check_game_over(notes)
         self.load_drawings()
         self.build_shared_pictures()
         self.target_pictures(layouts)
@@ -766,6 +864,7 @@ class Builder:
         self.build_ball(layouts)
         self.build_questions(questions, layouts)
         self.build_overlay()
+        self.build_overlay_notes(notes)
         self.add_used_drawings()
         sounds = self.build_sounds()
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,16 +17,16 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "app/best_score_file.h"
-#include "platform/interfaces/debug_log.h"
 #include "platform/core/directory_storage.h"
+#include "platform/interfaces/debug_log.h"
 
 namespace kuis::crashsoak {
 namespace {
 
 namespace fs = std::filesystem;
-using Text = std::optional<std::string>;  // the file's bytes, none when absent
 
 constexpr const char* kFile = "hasil.txt";
 
@@ -42,12 +43,25 @@ struct Record {
 struct Shared {
   std::atomic<std::uint64_t> sequence;
   std::atomic<long> writesDone;
+  std::atomic<long> writesFailed;
   Record slots[2];
 };
 
-class SilentLog final : public DebugLog {
+// The writer's log: the only lines the writes give are their failures, the
+// last of which it keeps.
+class FailureLog final : public DebugLog {
  public:
-  void write(std::string_view) override {}
+  void write(std::string_view line) override {
+    failed_ = true;
+    last_ = line;
+  }
+  // Whether a failure came since the last call.
+  bool takeFailure() { return std::exchange(failed_, false); }
+  const std::string& last() const { return last_; }
+
+ private:
+  bool failed_ = false;
+  std::string last_;
 };
 
 Text fileText(const fs::path& path) {
@@ -68,7 +82,7 @@ void copyText(char (&to)[32], const std::string& from) {
 // The writer's life: writes until it is killed.
 [[noreturn]] void writer(const fs::path& dir, Shared& shared, std::uint64_t seed, bool sync) {
   DirectoryStorage storage(dir, DirectoryStorage::Options{sync});
-  SilentLog log;
+  FailureLog log;
   BestScoreFile file(storage, log);
   std::mt19937_64 random(seed);
   Text current = fileText(dir / kFile);
@@ -90,9 +104,34 @@ void copyText(char (&to)[32], const std::string& from) {
       file.overwrite(after);
       ++next;
     }
-    current = after;
-    shared.writesDone.fetch_add(1);
+    if (log.takeFailure()) {
+      // A failed write leaves what it found (or, for a creation, no file).
+      current = fileText(dir / kFile);
+      shared.writesFailed.fetch_add(1);
+    } else {
+      current = after;
+      shared.writesDone.fetch_add(1);
+    }
   }
+}
+
+// Writes the file's text back (or creates it holding "0"), as a launch and a
+// game over do, to learn before any kill whether the directory takes writes.
+void checkWritable(const fs::path& dir, bool sync) {
+  DirectoryStorage storage(dir, DirectoryStorage::Options{sync});
+  const Text text = fileText(dir / kFile);
+  const std::string error = text ? storage.replace(kFile, *text) : storage.create(kFile, "0");
+  if (!error.empty()) throw std::runtime_error("cannot write in " + dir.string() + ": " + error);
+}
+
+// How a writer ended, when it was not by the soak's kill.
+std::optional<std::string> unexpectedEnd(int status) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return std::nullopt;
+  if (WIFSIGNALED(status)) {
+    return std::string("the writer died of signal ") + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ") before its kill";
+  }
+  return "the writer ended with status " + std::to_string(WEXITSTATUS(status)) + " before its kill";
 }
 
 std::vector<std::string> entries(const fs::path& dir) {
@@ -103,18 +142,52 @@ std::vector<std::string> entries(const fs::path& dir) {
 
 }  // namespace
 
+KillLeft judgeKill(const std::optional<WriteInFlight>& write, const Text& beforeLife,
+                   const Text& found, std::string& fault) {
+  if (!write) {
+    // The writer had begun no write: the file must be as it was.
+    if (found == beforeLife) return KillLeft::BeforeFirstWrite;
+    fault = "before the first write: hasil.txt holds " + show(found) + ", not " + show(beforeLife);
+    return KillLeft::Fault;
+  }
+  if (found == write->after) return KillLeft::NewText;
+  if (found && found == write->before) return KillLeft::OldText;
+  if (!found && (write->creation || !write->before)) return KillLeft::NoFile;
+  fault = std::string("in a ") + (write->creation ? "creation" : "replacement") + " from " +
+          show(write->before) + " to " + show(write->after) + ": hasil.txt holds " + show(found);
+  return KillLeft::Fault;
+}
+
 Report runCrashSoak(const Settings& settings) {
   fs::path dir = settings.dir;
   bool madeDir = false;
   if (dir.empty()) {
     std::string pattern = (fs::temp_directory_path() / "kuis-crash-soak-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot make a directory from " + pattern);
+      throw std::runtime_error("cannot make a directory from " + pattern + ": " +
+                               std::strerror(errno));
     }
     dir = pattern;
     madeDir = true;
+  } else {
+    // Only the soak's own temporary directory is made; a directory given is
+    // the user's, and a mistyped one must not appear.
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) {
+      throw std::runtime_error(dir.string() + ": " +
+                               (fs::exists(dir, error) ? "not a directory" : "no such directory"));
+    }
   }
-  fs::create_directories(dir);
+  // Removes the soak's own directory whichever way the run ends.
+  struct OwnDirectory {
+    const fs::path& dir;
+    bool made;
+    ~OwnDirectory() {
+      std::error_code ignored;
+      if (made) fs::remove_all(dir, ignored);
+    }
+  } ownDirectory{dir, madeDir};
+  checkWritable(dir, settings.sync);
   void* memory =
       ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::runtime_error("cannot map memory for the writer");
@@ -137,30 +210,36 @@ Report runCrashSoak(const Settings& settings) {
     ::waitpid(child, &status, 0);
     ++report.kills;
 
-    // What was in flight: none before the writer's first record.
+    const Text found = fileText(dir / kFile);
     const std::uint64_t sequence = shared.sequence.load();
-    Text before = beforeLife, after = beforeLife;
-    bool creation = false;
+    if (const std::optional<std::string> end = unexpectedEnd(status)) {
+      report.faults.push_back("kill " + std::to_string(k + 1) + ": " + *end);
+    }
+    std::optional<WriteInFlight> write;
     if (sequence > 0) {
       const Record& record = shared.slots[sequence % 2];
-      creation = record.creation;
-      before = record.hadFile ? Text{record.before} : Text{};
-      after = std::string(record.after);
+      write = WriteInFlight{record.creation, record.hadFile ? Text{record.before} : Text{},
+                            std::string(record.after)};
     }
-    const Text found = fileText(dir / kFile);
-    const std::string what = "kill " + std::to_string(k + 1) + " in a " +
-                             (creation ? "creation" : "replacement") + " from " + show(before) +
-                             " to " + show(after);
-    if (found == after) {
-      ++report.newText;
-    } else if (found == before && found) {
-      ++report.oldText;
-    } else if (!found && (creation || !before)) {
-      ++report.noFile;
-    } else {
-      report.faults.push_back(what + ": hasil.txt holds " + show(found));
+    std::string fault;
+    switch (judgeKill(write, beforeLife, found, fault)) {
+      case KillLeft::BeforeFirstWrite:
+        ++report.beforeFirstWrite;
+        break;
+      case KillLeft::NoFile:
+        ++report.noFile;
+        break;
+      case KillLeft::OldText:
+        ++report.oldText;
+        break;
+      case KillLeft::NewText:
+        ++report.newText;
+        break;
+      case KillLeft::Fault:
+        report.faults.push_back("kill " + std::to_string(k + 1) + " " + fault);
+        break;
     }
-    ++(creation ? report.inCreation : report.inReplacement);
+    if (write) ++(write->creation ? report.inCreation : report.inReplacement);
 
     // The next launch: a storage made on the directory clears leftovers.
     const std::size_t beforeRelaunch = entries(dir).size();
@@ -168,17 +247,17 @@ Report runCrashSoak(const Settings& settings) {
     const std::vector<std::string> left = entries(dir);
     if (left.size() < beforeRelaunch) ++report.leftoversCleared;
     for (const std::string& name : left) {
-      if (name != kFile) report.faults.push_back(what + ": the next launch leaves " + name);
+      if (name != kFile) {
+        report.faults.push_back("kill " + std::to_string(k + 1) + ": the next launch leaves " +
+                                name);
+      }
     }
   }
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   report.writesDone = shared.writesDone.load();
+  report.writesFailed = shared.writesFailed.load();
   shared.~Shared();
   ::munmap(memory, sizeof(Shared));
-  if (madeDir) {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
   return report;
 }
 
@@ -187,10 +266,11 @@ void writeReport(const Report& report, std::ostream& out) {
       << " s\n";
   out << "interrupted creations " << report.inCreation << " replacements " << report.inReplacement
       << '\n';
+  out << "kills before the writer's first write " << report.beforeFirstWrite << '\n';
   out << "left no file " << report.noFile << " the old text " << report.oldText << " the new text "
       << report.newText << '\n';
   out << "leftovers cleared by the next launch " << report.leftoversCleared << '\n';
-  out << "writes completed " << report.writesDone << '\n';
+  out << "writes completed " << report.writesDone << " failed " << report.writesFailed << '\n';
   out << "faults " << report.faults.size() << '\n';
   for (const std::string& fault : report.faults) out << "  " << fault << '\n';
 }

@@ -1,10 +1,9 @@
-// kuis-crash-soak [--kills N] [--seed S] [--max-delay MS] [--dir DIR] [--no-sync]
-//
-// Kills a writer of the best-score file at random moments and checks what
-// each kill left (crash_soak.h). Prints a summary; exit status 1 when any kill
-// left a wrong file or a stray one, 2 for bad usage.
+// kuis-crash-soak: kills a writer of the best-score file at random moments and
+// checks what each kill left (crash_soak.h). See kUsage.
 #include <charconv>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -12,55 +11,103 @@
 
 namespace {
 
+constexpr int kUsageStatus = 2;
+
 const char* kUsage =
     "usage: kuis-crash-soak [--kills N] [--seed S] [--max-delay MS] [--dir DIR] [--no-sync]\n"
-    "  --kills N       kills of the writer (default 1000)\n"
-    "  --seed S        seed of the kill moments and the writes (default 1)\n"
-    "  --max-delay MS  each kill comes within MS milliseconds of the writer's start (default 5)\n"
-    "  --dir DIR       the directory to write in (default: a fresh temporary one)\n"
-    "  --no-sync       writes without fsync (kills do not see the difference)\n";
+    "\n"
+    "Kills a writer of the best-score file hasil.txt with SIGKILL at random moments,\n"
+    "again and again, while it creates and replaces the file as the game does, and\n"
+    "checks after each kill that the file holds the text before the write or after\n"
+    "it (or, in a creation, that there is none), and that the next launch leaves\n"
+    "nothing beside it. Prints a summary of what the kills left.\n"
+    "--kills N       kills of the writer (default 1000)\n"
+    "--seed S        seed of the kill moments and the writes (default 1)\n"
+    "--max-delay MS  each kill comes within MS milliseconds of the writer's start\n"
+    "                (default 5)\n"
+    "--dir DIR       the directory to write in, which must exist (default: a fresh\n"
+    "                temporary one, removed at the end)\n"
+    "--no-sync       writes without fsync (kills do not see the difference)\n"
+    "Exit status: 0 when every kill left a right file, 1 when any left a wrong file\n"
+    "or a stray one (each is listed), 2 for bad usage or when the soak cannot run\n"
+    "(no such directory, or a first write in it fails).\n";
+
+class UsageError {
+ public:
+  explicit UsageError(std::string message) : message(std::move(message)) {}
+  std::string message;
+};
 
 template <typename T>
-bool parse(const char* text, T& value) {
+T number(const std::string& option, const char* text, T min) {
+  T value{};
   const char* end = text + std::strlen(text);
   const auto [last, error] = std::from_chars(text, end, value);
-  return *text != '\0' && error == std::errc() && last == end;
+  if (*text == '\0' || error != std::errc() || last != end || value < min) {
+    throw UsageError(option + " " + text + ": expected a " +
+                     (std::is_integral_v<T> ? "whole number" : "number") + " of at least " +
+                     std::to_string(min).substr(0, std::to_string(min).find('.')));
+  }
+  return value;
+}
+
+kuis::crashsoak::Settings parseArgs(int argc, char** argv, bool& help) {
+  kuis::crashsoak::Settings settings;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      return settings;
+    }
+    if (arg == "--no-sync") {
+      settings.sync = false;
+      continue;
+    }
+    if (arg != "--kills" && arg != "--seed" && arg != "--max-delay" && arg != "--dir") {
+      throw UsageError(arg.starts_with("-") ? "unknown option " + arg
+                                            : "unexpected argument " + arg);
+    }
+    if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+    const char* value = argv[++i];
+    if (arg == "--kills") {
+      settings.kills = number<long>(arg, value, 1);
+    } else if (arg == "--seed") {
+      settings.seed = number<std::uint64_t>(arg, value, 0);
+    } else if (arg == "--max-delay") {
+      settings.maxDelayMs = number<double>(arg, value, 0);
+    } else {
+      settings.dir = value;
+    }
+  }
+  return settings;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) the writer's writes fail with EFBIG and
+  // are counted as failed, instead of the signal ending the writer.
+  std::signal(SIGXFSZ, SIG_IGN);
   kuis::crashsoak::Settings settings;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool ok = true;
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg == "--no-sync") {
-      settings.sync = false;
-      continue;
-    } else if (value == nullptr) {
-      ok = false;
-    } else if (arg == "--kills") {
-      ok = parse(value, settings.kills) && settings.kills > 0;
-    } else if (arg == "--seed") {
-      ok = parse(value, settings.seed);
-    } else if (arg == "--max-delay") {
-      ok = parse(value, settings.maxDelayMs) && settings.maxDelayMs >= 0;
-    } else if (arg == "--dir") {
-      settings.dir = value;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      std::cerr << "kuis-crash-soak: bad argument " << arg
-                << (value ? std::string(" ") + value : std::string()) << "\n"
-                << "Try kuis-crash-soak --help.\n";
-      return 2;
-    }
-    ++i;
+  bool help = false;
+  try {
+    settings = parseArgs(argc, argv, help);
+  } catch (const UsageError& e) {
+    std::cerr << "kuis-crash-soak: " << e.message << "\nTry 'kuis-crash-soak --help' for more.\n";
+    return kUsageStatus;
+  }
+  if (help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  // A directory given is the user's: a mistyped one is an error, never made.
+  std::error_code error;
+  if (!settings.dir.empty() && !std::filesystem::is_directory(settings.dir, error)) {
+    std::cerr << "kuis-crash-soak: --dir " << settings.dir.string() << ": "
+              << (std::filesystem::exists(settings.dir, error) ? "not a directory"
+                                                               : "no such directory")
+              << '\n';
+    return kUsageStatus;
   }
   try {
     const kuis::crashsoak::Report report = kuis::crashsoak::runCrashSoak(settings);
@@ -68,6 +115,6 @@ int main(int argc, char** argv) {
     return report.faults.empty() ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "kuis-crash-soak: " << e.what() << '\n';
-    return 2;
+    return kUsageStatus;
   }
 }

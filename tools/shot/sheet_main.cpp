@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   try {
     makeSheet(parseSheetCommandLine(args));
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "kuis-sheet: %s\n(kuis-sheet --help shows the usage)\n", error.what());
+    std::fprintf(stderr, "kuis-sheet: %s\nTry 'kuis-sheet --help' for more.\n", error.what());
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kuis-sheet: %s\n", error.what());

@@ -112,6 +112,37 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
   }
 }
 
+// The frame a FRAME names: its number, or a label of the movie.
+int frameNamed(const Movie& movie, const std::string& frame) {
+  int number = 0;
+  const char* end = frame.data() + frame.size();
+  const auto [ptr, ec] = std::from_chars(frame.data(), end, number);
+  if (!frame.empty() && ec == std::errc() && ptr == end) {
+    if (number < 1 || number > movie.frameCount) {
+      throw UsageError("FRAME must lie in 1 to " + std::to_string(movie.frameCount) + ", not " +
+                       frame);
+    }
+    return number;
+  }
+  std::vector<const Label*> found;
+  for (const Label& label : movie.labels) {
+    if (label.name == frame) found.push_back(&label);
+  }
+  if (found.empty()) {
+    throw UsageError("FRAME " + frame + ": neither a frame number nor a label of the movie");
+  }
+  if (found.size() > 1) {
+    // Labels are unique within a section only: the number says which.
+    std::string frames;
+    for (const Label* label : found) {
+      frames += (frames.empty() ? "" : ", ") + std::to_string(label->frame);
+    }
+    throw UsageError("FRAME " + frame + ": the label names frames " + frames +
+                     " in different sections; give the number");
+  }
+  return found.front()->frame;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -121,6 +152,7 @@ std::string usageText() {
          "                 [--banner] [--interstitial] [--pixel-ratio R]\n"
          "                 [--safe-area TOP,RIGHT,BOTTOM,LEFT]\n"
          "Draws frame FRAME of the movie with the game's renderer into OUT.png.\n"
+         "FRAME           a frame number, or a label of the movie (depan, 1a, j1a)\n"
          "--size WxH        output size in pixels; the stage is letterboxed into it\n"
          "                  (default: the stage's own size)\n"
          "--pixel-ratio R   pixels per logical unit, as a phone's screen has (default 1)\n"
@@ -134,7 +166,8 @@ std::string usageText() {
          "--banner          draw the stand-in ad banner\n"
          "--interstitial    draw the stand-in interstitial over everything\n"
          "Exit status: 0 written, 1 the movie or the frame cannot be drawn, 2 bad usage.\n"
-         "Example, the game-over overlay at question 3:\n"
+         "Examples: the menu, and the game-over overlay at question 3:\n"
+         "  kuis-shot depan menu.png --size 1080x2220\n"
          "  kuis-shot 115 over.png --text mc_skorakhir=7 --text mc_best=12\n";
 }
 
@@ -192,7 +225,7 @@ ShotRequest parseCommandLine(const std::vector<std::string>& args,
     }
   }
   if (positional.size() != 2) throw UsageError("want FRAME and OUT.png");
-  request.frame = parseInt(positional[0], "FRAME");
+  request.frame = positional[0];
   request.output = positional[1];
   if (!request.movie) request.movie = defaultMovie;
   return request;
@@ -200,12 +233,8 @@ ShotRequest parseCommandLine(const std::vector<std::string>& args,
 
 void takeShot(const ShotRequest& request) {
   const std::shared_ptr<const Movie> movie = loadMovie(*request.movie);
-  if (request.frame < 1 || request.frame > movie->frameCount) {
-    throw UsageError("FRAME must lie in 1 to " + std::to_string(movie->frameCount) + ", not " +
-                     std::to_string(request.frame));
-  }
   StagePlayer stage(movie);
-  stage.gotoFrame(request.frame, false);
+  stage.gotoFrame(frameNamed(*movie, request.frame), false);
   for (const auto& name : request.hide) stage.object(name).setVisible(false);
   for (const auto& name : request.show) stage.object(name).setVisible(true);
   for (const auto& [name, text] : request.texts) stage.object(name).setText(text);

@@ -21,7 +21,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct ShotRequest {
-  int frame = 1;
+  std::string frame = "1";  // a frame number, or a label of the movie
   std::filesystem::path output;
   std::optional<std::filesystem::path> movie;  // unset: the game's own movie
   int width = 0, height = 0;                   // 0: the stage's size

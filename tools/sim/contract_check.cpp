@@ -27,6 +27,9 @@ constexpr int kLoadingFrame = 1;
 constexpr int kQuizFirstFrame = 81;
 constexpr int kQuizLastFrame = 1295;
 
+// Shown over the game-over panel when they apply, hidden in play.
+constexpr const char* kOverlayNotes[] = {"mc_salah", "mc_waktuhabis", "mc_rekorbaru"};
+
 int blockFirstFrame(int question) {
   return 66 + 15 * question;
 }
@@ -322,6 +325,8 @@ class Checker {
     expectThroughout("mc_skorakhir", ObjectKind::TextField);
     expectThroughout("mc_best", ObjectKind::TextField);
     expectThroughout("btn_menuakhir", ObjectKind::Button);
+    // What the overlay says besides: why the game ended, and a new best.
+    for (const char* note : kOverlayNotes) expectThroughout(note, ObjectKind::Clip);
 
     for (int n = 1; n <= kQuestionCount; ++n) {
       const int frame = blockFirstFrame(n);
@@ -383,7 +388,8 @@ class Checker {
              number(startBox.y) + ", " + number(startBox.w) + " x " + number(startBox.h) +
              ") is not inside the stage");
     }
-    const std::set<std::string> overlay{"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"};
+    std::set<std::string> overlay{"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"};
+    overlay.insert(std::begin(kOverlayNotes), std::end(kOverlayNotes));
 
     for (int n = 1; n <= kQuestionCount; ++n) {
       const int frame = blockFirstFrame(n);

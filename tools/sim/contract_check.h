@@ -53,7 +53,7 @@ struct ContractSummary {
 // The same check on a movie already loaded; fills summary when given.
 int checkContract(const Movie& movie, std::ostream& out, ContractSummary* summary = nullptr);
 
-// "163 labels, 175 named objects, ...": the summary in words, for one line.
+// "163 labels, 178 named objects, ...": the summary in words, for one line.
 std::string describeSummary(const ContractSummary& summary);
 
 }  // namespace kuis::sim

@@ -1,5 +1,6 @@
 // kuis-sim: plays scenarios and bot games on the real game logic, headless,
 // and checks movies against the screen contract. See usageText().
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -27,6 +28,9 @@ std::string defaultMovie() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) the game's writes fail with EFBIG, as
+  // in the game itself, instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
   return kuis::sim::runKuisSim(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
                                std::cerr, defaultMovie());

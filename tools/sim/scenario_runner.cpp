@@ -8,6 +8,7 @@
 
 #include "app/quiz_stage.h"
 #include "content/question_catalogue.h"
+#include "platform/core/directory_storage.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/number_text.h"
 #include "sim/ball_drag.h"
@@ -255,18 +256,11 @@ class Runner {
     }
   }
 
+  // Read as the game reads it, past the recording of storage calls: only a
+  // regular file within the game's size cap. Anything else prints as none.
   std::string readBestScoreFile() const {
-    const std::filesystem::path path = run_.storageDir / kBestScoreFile;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return "none";
-    try {
-      std::ifstream stream(path, std::ios::binary);
-      if (!stream) return "none";
-      return quoteText(
-          std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()));
-    } catch (const std::exception&) {
-      return "none";  // unreadable is as good as absent to the game
-    }
+    const StorageRead read = backend_->directoryStorage().read(kBestScoreFile);
+    return read.bytes ? quoteText(*read.bytes) : "none";
   }
 
   const ScenarioRun& run_;
@@ -282,10 +276,27 @@ class Runner {
   std::optional<Point> lastTouch_;
 };
 
+bool hasLabel(const Movie& movie, const std::string& name) {
+  for (const Label& label : movie.labels) {
+    if (label.name == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& out,
                 std::ostream& err) {
+  // What can be checked against the movie is checked before the app
+  // launches, so that a mistyped label fails at once, not minutes in.
+  for (const ScenarioLine& line : scenario.lines) {
+    const auto* until = std::get_if<UntilCommand>(&line.command);
+    if (until != nullptr && !hasLabel(*run.movie, until->label)) {
+      err << "kuis-sim: " << run.scenarioName << ':' << line.line
+          << ": until: the movie has no label \"" << until->label << "\"\n";
+      return 1;
+    }
+  }
   std::optional<Narrator> narrator;
   if (run.narrate) narrator.emplace(*run.movie, out);
   Runner runner(run, out, narrator ? &*narrator : nullptr);

@@ -19,11 +19,13 @@ struct ScenarioRun {
   bool narrate = false;
 };
 
-// Plays the scenario, writing transcript lines to out as they happen (or,
+// Checks the scenario against the movie (every `until` names one of its
+// labels), then plays it, writing transcript lines to out as they happen (or,
 // with run.narrate, the account told from them after each command). Returns
 // 0 when it ran to its end or the app ended, 1 after writing to err a message
-// naming the line that failed (an `until` that timed out, a WHERE naming no
-// object on stage, an answer with no path, a game that stopped with an error).
+// naming the line that failed (a label the movie lacks, before anything runs;
+// an `until` that timed out, a WHERE naming no object on stage, an answer
+// with no path, a game that stopped with an error).
 int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& out,
                 std::ostream& err);
 

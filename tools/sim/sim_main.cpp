@@ -61,7 +61,15 @@ int scenarioMode(const SimInvocation& inv, std::istream& in, std::ostream& out, 
   ScenarioRun run{movie, {}, name, inv.narrate};
   try {
     if (inv.storage) {
-      std::filesystem::create_directories(*inv.storage);
+      // The folder given is the user's: a mistyped one is an error, never made.
+      std::error_code error;
+      if (!std::filesystem::is_directory(*inv.storage, error)) {
+        err << "kuis-sim: --storage " << inv.storage->string() << ": "
+            << (std::filesystem::exists(*inv.storage, error) ? "not a directory"
+                                                             : "no such directory")
+            << '\n';
+        return kUsageStatus;
+      }
       run.storageDir = *inv.storage;
     } else {
       temp.emplace();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,23 +58,35 @@ std::string invalidName(std::string_view name) {
   return std::string(name) + ": not a plain file name";
 }
 
-// Writes every byte; returns 0 or the errno of the failure.
-int writeAll(int fd, std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return 0;
+int openDirectory(const std::filesystem::path& dir) {
+  return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
+
+class DirectoryStorage::WriteLock {
+ public:
+  explicit WriteLock(const std::filesystem::path& dir) : fd_(openDirectory(dir)) {
+    // Only a start-up's clean-up takes the lock exclusively, and only for as
+    // long as it removes leftovers, so this waits for next to nothing. Where
+    // the file system has no locks the write goes on all the same: its
+    // temporary file's name is its own, and a clean-up can at worst make it
+    // fail, never empty the file.
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~WriteLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 DirectoryStorage::DirectoryStorage(std::filesystem::path dir)
     : DirectoryStorage(std::move(dir), Options{}) {}
@@ -84,10 +97,8 @@ DirectoryStorage::DirectoryStorage(std::filesystem::path dir, Options options)
 }
 
 std::filesystem::path DirectoryStorage::tempPath(std::string_view name) const {
-  std::string file = ".";
-  file += name;
-  file += kTempSuffix;
-  return dir_ / file;
+  const auto it = lastTemp_.find(name);
+  return it == lastTemp_.end() ? std::filesystem::path() : it->second;
 }
 
 void DirectoryStorage::report(Step::Call call, const std::filesystem::path& path, int error,
@@ -96,9 +107,21 @@ void DirectoryStorage::report(Step::Call call, const std::filesystem::path& path
 }
 
 void DirectoryStorage::removeLeftovers() {
+  const int fd = openDirectory(dir_);
+  if (fd < 0) return;  // reported by the first operation instead
+  // Another copy's write in flight holds the lock shared: its temporary file
+  // is no leftover. A file system without locks says something else; there
+  // the clean-up goes on, which a write in flight survives (WriteLock).
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    return;
+  }
   std::error_code error;
   std::filesystem::directory_iterator it(dir_, error);
-  if (error) return;  // reported by the first operation instead
+  if (error) {
+    ::close(fd);
+    return;
+  }
   for (const auto& entry : it) {
     const std::string file = entry.path().filename().string();
     if (file.size() > 1 + kTempSuffix.size() && file.front() == '.' &&
@@ -108,6 +131,7 @@ void DirectoryStorage::removeLeftovers() {
       std::filesystem::remove(entry.path(), error);
     }
   }
+  ::close(fd);
 }
 
 bool DirectoryStorage::exists(std::string_view name) {
@@ -126,12 +150,17 @@ StorageRead DirectoryStorage::read(std::string_view name) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer, for good.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    result.error = failure(name, "open", path, errno);
+    const int error = errno;
+    result.error = failure(name, "open", path, error);
+    // Absent, no directory, or no file that can be opened at all (a socket,
+    // a link loop): nothing there to keep.
+    result.unreadable = error != ENOENT && error != ENOTDIR && error != ENXIO && error != ELOOP;
     return result;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     result.error = failure(name, "read", path, errno);
+    result.unreadable = true;
     ::close(fd);
     return result;
   }
@@ -168,6 +197,7 @@ StorageRead DirectoryStorage::read(std::string_view name) {
   ::close(fd);
   if (error != 0) {
     result.error = failure(name, "read", path, error);
+    result.unreadable = true;
   } else if (bytes.size() > kMaxReadBytes) {
     result.error = refusal(name, "read", path, tooLarge);
   } else {
@@ -177,32 +207,50 @@ StorageRead DirectoryStorage::read(std::string_view name) {
 }
 
 DirectoryStorage::TempFile DirectoryStorage::openTemp(std::string_view name) {
-  TempFile temp{-1, tempPath(name)};
-  // O_EXCL with O_NOFOLLOW: a new file of our own, never a leftover's target
-  // (a link out of the directory) and never a FIFO that would wait.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  temp.fd = ::open(temp.path.c_str(), kFlags, 0600);
-  if (temp.fd < 0 && errno == EEXIST) {
-    // A leftover of an interrupted write. The name is ours, so whatever is
-    // there goes, a directory only if empty.
-    struct stat info {};
-    if (::lstat(temp.path.c_str(), &info) == 0) {
-      const bool isDirectory = S_ISDIR(info.st_mode);
-      const int removed = isDirectory ? ::rmdir(temp.path.c_str()) : ::unlink(temp.path.c_str());
-      report(Step::Call::Unlink, temp.path, removed == 0 ? 0 : errno);
-    }
-    temp.fd = ::open(temp.path.c_str(), kFlags, 0600);
-    if (temp.fd < 0 && errno == EEXIST) {
-      // Still held (a directory with something in it): a name of its own.
-      std::string unique = "." + std::string(name) + ".XXXXXX" + std::string(kTempSuffix);
-      std::string pattern = (dir_ / unique).string();
-      temp.fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
-      temp.path = pattern;
-    }
-  }
+  // A name of its own (O_CREAT | O_EXCL, which follows no link and opens no
+  // FIFO), so that no other write, in this process or another, shares it.
+  const std::string pattern =
+      (dir_ / ("." + std::string(name) + ".XXXXXX" + std::string(kTempSuffix))).string();
+  std::string made = pattern;
+  TempFile temp;
+  temp.fd = ::mkostemps(made.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
   temp.error = temp.fd < 0 ? errno : 0;
+  temp.path = temp.fd < 0 ? pattern : made;
+  lastTemp_[std::string(name)] = temp.path;
   report(Step::Call::Create, temp.path, temp.error);
   return temp;
+}
+
+int DirectoryStorage::writeAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  int idle = 0;  // calls in a row that took nothing
+  while (left > 0) {
+    ssize_t written = 0;
+    if (faults_.zeroByteWrites > 0) {
+      --faults_.zeroByteWrites;
+    } else {
+      written = ::write(fd, data, left);
+    }
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) {
+      // No bytes and no reason: a few more tries, then a failure, not a spin.
+      if (++idle >= kZeroByteWriteTries) return EIO;
+      continue;
+    }
+    idle = 0;
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+void DirectoryStorage::removeAbandoned() {
+  for (const std::filesystem::path& path : abandoned_) removeQuietly(path);
+  abandoned_.clear();
 }
 
 void DirectoryStorage::removeQuietly(const std::filesystem::path& path) {
@@ -255,9 +303,10 @@ int DirectoryStorage::placeNew(const std::filesystem::path& temp,
   const bool noLinks = linkError == EPERM || linkError == EMLINK || linkError == ENOTSUP ||
                        linkError == EOPNOTSUPP || linkError == ENOSYS;
   if (!noLinks) return linkError;
-  // Nor hard links (Node's file system under the browser build): the app is
-  // the only writer of its directory, so a rename made only while nothing is
-  // there replaces nothing either.
+  // Nor hard links (Node's file system under the browser build): a rename
+  // made only while nothing is there. Another copy's creation between the
+  // look and the rename would be replaced, but by the same text: only a
+  // creation comes that early in a launch.
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) return EEXIST;
   const int renameError = ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
@@ -265,13 +314,13 @@ int DirectoryStorage::placeNew(const std::filesystem::path& temp,
   return renameError;
 }
 
-std::string DirectoryStorage::syncDirectory(std::string_view name) {
+std::string DirectoryStorage::syncDirectory(std::string_view name, const WriteLock& lock) {
   if (!options_.sync) return {};
-  const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = lock.fd() >= 0 ? lock.fd() : openDirectory(dir_);
   int error = fd < 0 ? errno : 0;
   if (fd >= 0) {
     if (::fsync(fd) != 0) error = errno;
-    ::close(fd);
+    if (fd != lock.fd()) ::close(fd);
   }
   report(Step::Call::SyncDirectory, dir_, error);
   return error == 0 ? std::string() : failure(name, "flush directory", dir_, error);
@@ -280,6 +329,8 @@ std::string DirectoryStorage::syncDirectory(std::string_view name) {
 std::string DirectoryStorage::create(std::string_view name, std::string_view bytes) {
   if (!validName(name)) return invalidName(name);
   const std::filesystem::path path = dir_ / name;
+  const WriteLock lock(dir_);
+  removeAbandoned();
   const TempFile temp = openTemp(name);
   if (temp.fd < 0) return failure(name, "create", temp.path, temp.error);
   if (const WriteResult written = writeTemp(temp, bytes); written.error != 0) {
@@ -290,18 +341,21 @@ std::string DirectoryStorage::create(std::string_view name, std::string_view byt
     if (error == EEXIST) return std::string(name) + ": already exists";
     return failure(name, "create", path, error);
   }
-  return syncDirectory(name);
+  return syncDirectory(name, lock);
 }
 
 std::string DirectoryStorage::replace(std::string_view name, std::string_view bytes) {
   if (!validName(name)) return invalidName(name);
   const std::filesystem::path path = dir_ / name;
+  const WriteLock lock(dir_);
+  removeAbandoned();
   const TempFile temp = openTemp(name);
   if (temp.fd < 0) return failure(name, "create", temp.path, temp.error);
   if (const WriteResult written = writeTemp(temp, bytes); written.error != 0) {
     return failure(name, written.what, temp.path, written.error);
   }
   if (faults_.crashAfterTempWrite) {
+    abandoned_.push_back(temp.path);
     return std::string(name) + ": write interrupted after " + temp.path.string() +
            " was written (injected fault)";
   }
@@ -312,7 +366,7 @@ std::string DirectoryStorage::replace(std::string_view name, std::string_view by
     removeQuietly(temp.path);
     return failure(name, "rename " + temp.path.string() + " to", path, error);
   }
-  return syncDirectory(name);
+  return syncDirectory(name, lock);
 }
 
 }  // namespace kuis

@@ -15,6 +15,12 @@ namespace kuis {
 struct StorageRead {
   std::optional<std::string> bytes;  // the whole file, when it could be read
   std::string error;                 // why not, when bytes is empty
+  // A file is there and could not be read (a device error, no file handle
+  // left, no permission): it may hold what must not be lost, so it is not to
+  // be written over on the strength of this read. False when there is no such
+  // file, no storage at all, or something the storage refuses to read (not a
+  // regular file, too large), which a write may replace.
+  bool unreadable = false;
 };
 
 class Storage {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/core/directory_storage.h"
+#include "platform/core/folder_sync.h"
 #include "platform/core/frame_pacer.h"
 #include "platform/core/no_ad_network.h"
 #include "platform/render/cairo/font_files.h"
@@ -230,6 +231,9 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   if (char* pref = SDL_GetPrefPath(options_.prefOrg.c_str(), options_.prefApp.c_str())) {
     storageDir_ = pref;
     SDL_free(pref);
+    // SDL made the org's folder and the app's in it if they were missing, and
+    // flushed neither; it does not say whether it did, so each launch flushes.
+    if (std::string why = syncParentFolders(storageDir_, 2); !why.empty()) m.log->write(why);
     m.storage = std::make_unique<DirectoryStorage>(storageDir_);
   } else {
     const std::string why = std::string("no private storage directory (") + SDL_GetError() + ")";

@@ -88,6 +88,29 @@ std::string inQuotes(std::string_view s) {
   return out;
 }
 
+// Whether a file the movie names stays inside the movie's folder: a relative
+// path with no ".." in it. The back ends open it as the folder joined with
+// the name, where an absolute path or a climb reaches any file the user may
+// read; and since a link in the folder may lead anywhere, a ".." even after
+// a subfolder's name is no sure way back. A backslash counts as a separator
+// and "%2e" as a dot, as they do in the browser's URLs.
+bool staysInsideMovieFolder(std::string_view file) {
+  if (file.front() == '/' || file.front() == '\\') return false;
+  std::size_t start = 0;
+  while (start <= file.size()) {
+    const std::size_t end = std::min(file.find_first_of("/\\", start), file.size());
+    std::string part(file.substr(start, end - start));
+    for (std::size_t at = part.find('%'); at != std::string::npos; at = part.find('%', at + 1)) {
+      if (part.compare(at, 3, "%2e") == 0 || part.compare(at, 3, "%2E") == 0) {
+        part.replace(at, 3, ".");
+      }
+    }
+    if (part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string frameRange(int first, int last) {
   return "frames " + std::to_string(first) + "-" + std::to_string(last);
 }
@@ -328,6 +351,13 @@ TextStyle MovieReader::textStyle(JsonValue j, const Where& at) const {
 
 std::string MovieReader::existingFile(JsonValue j, const Where& at, const char* what) const {
   const std::string file(name(j, at));
+  if (file.find('\0') != std::string::npos) {
+    fail(at, std::string(what) + " file name has a NUL byte");
+  }
+  if (!staysInsideMovieFolder(file)) {
+    fail(at, std::string(what) + " file " + inQuotes(file) +
+                 " is not inside the movie's folder (a path from it, without \"..\")");
+  }
   if (!fileExists_(file)) {
     fail(at, std::string(what) + " file " + inQuotes(file) + " not found");
   }
