@@ -48,7 +48,8 @@ struct Scene {
   // Question n's frame as the game shows it: the game-over overlay hidden.
   void showQuestion(int n) {
     stage->gotoFrame(66 + 15 * n, false);
-    for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+    for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir", "mc_salah",
+                             "mc_waktuhabis", "mc_rekorbaru"}) {
       if (StageObject* object = stage->find(name)) object->setVisible(false);
     }
   }

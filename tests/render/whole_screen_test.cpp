@@ -38,7 +38,9 @@ const Screen kScreens[] = {
     {"DesktopWindow", 1001, 601, 1, {}},
 };
 
-const char* const kOverlay[] = {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"};
+// The game-over overlay, and what it says (wrong, out of time, a new best).
+const char* const kOverlay[] = {"mc_gameover", "mc_skorakhir",  "mc_best",     "btn_menuakhir",
+                                "mc_salah",    "mc_waktuhabis", "mc_rekorbaru"};
 
 std::shared_ptr<const Movie> gameMovie() {
   static std::shared_ptr<const Movie> movie = loadMovie(KUIS_DEFAULT_MOVIE);

@@ -351,7 +351,8 @@ TEST(PainterOnTheGamesArtwork, GivesTheWholeFramesPixelsThroughAQuestion) {
   ASSERT_TRUE(window.ready()) << SDL_GetError();
   StagePlayer& stage = window.stage();
   stage.gotoFrame(81, false);
-  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir", "mc_salah",
+                           "mc_waktuhabis", "mc_rekorbaru"}) {
     stage.object(name).setVisible(false);
   }
   window.draw();
@@ -369,7 +370,8 @@ TEST(PainterOnTheGamesArtwork, GivesTheWholeFramesPixelsThroughAQuestion) {
   stage.gotoFrame(96, false);
   window.draw();
   ASSERT_TRUE(window.same()) << "the next question";
-  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir", "mc_salah",
+                           "mc_waktuhabis", "mc_rekorbaru"}) {
     stage.object(name).setVisible(true);
   }
   window.draw();

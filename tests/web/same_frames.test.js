@@ -22,7 +22,9 @@ let suite;
 before(async () => { suite = await startSuite(); });
 after(async () => { await suite.close(); });
 
-const OVERLAY = 'mc_gameover,mc_skorakhir,mc_best,btn_menuakhir';
+const OVERLAY = 'mc_gameover,mc_skorakhir,mc_best,btn_menuakhir,mc_salah,mc_waktuhabis,mc_rekorbaru';
+// What the game-over overlay says: shown or not as the game shows them.
+const SAYS = ['mc_salah', 'mc_waktuhabis', 'mc_rekorbaru'];
 // menu_picture.test.js's: antialiased vector renders of different libraries
 // differ a little at edges and glyphs; shapes, places and colours must not.
 // Measured here: means of 0.2 to 0.5 levels, at most 0.2 % of pixels over
@@ -43,39 +45,38 @@ function unitLine(css, ratio) {
            x1: Math.ceil((x + w) * ratio), y1: Math.ceil((bottom - 10) * ratio) };
 }
 
-// Waits until the canvas shows the stage as it is (two animation frames on,
-// nothing drawn since), and returns the texts of names as they are then.
-async function settled(game, names) {
-  return game.page.evaluate(async (list) => {
+// The texts of names and whether each of shown is visible, and how many
+// frames the page has drawn; after two animation frames when settle is set,
+// read in the same task as the second, so that the canvas shows that state.
+async function pageState([names, shown, settle]) {
+  if (settle) {
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    return { drawn: window.kuisInspect.framesDrawn,
-             texts: Object.fromEntries(list.map((n) => [n, window.kuisInspect.text(n)])) };
-  }, names);
+  }
+  return { drawn: window.kuisInspect.framesDrawn,
+           texts: Object.fromEntries(names.map((n) => [n, window.kuisInspect.text(n)])),
+           visible: Object.fromEntries(shown.map((n) => [n, window.kuisInspect.visible(n)])) };
 }
 
 // The canvas against kuis-shot's frame with the texts the page shows, taken
 // again if the page drew between reading them and reading the canvas (the
 // countdown ticks once a second).
-async function matchesShot(game, { frame, names, extra, leaveOut = [] }) {
+async function matchesShot(game, { frame, names, shown = [], extra, leaveOut = [] }) {
   const size = await game.page.evaluate(() => ({
     width: document.querySelector('canvas').width, height: document.querySelector('canvas').height,
     css: { width: innerWidth, height: innerHeight }, ratio: devicePixelRatio }));
   for (let attempt = 0; attempt < 5; attempt++) {
-    const before = await settled(game, names);
+    const before = await game.page.evaluate(pageState, [names, shown, true]);
     const texts = Object.entries(before.texts).flatMap(([n, t]) => ['--text', n + '=' + t]);
-    const common = ['--pixel-ratio', String(size.ratio), ...texts, ...extra];
+    const visibility = Object.entries(before.visible).flatMap(([n, v]) => [v ? '--show' : '--hide', n]);
+    const common = ['--pixel-ratio', String(size.ratio), ...texts, ...visibility, ...extra];
     const reference = shoot(frame, size.width, size.height, ['--banner', ...common]).toString('base64');
     const masked = shoot(frame, size.width, size.height, common).toString('base64');
     const result = await game.page.evaluate(compareInPage, {
       reference, masked, margin: 3, thresholds: [64], tile: 12, tileThreshold: 48,
       leaveOut: leaveOut.map((f) => f(size.css, size.ratio)),
     });
-    const afterwards = await game.page.evaluate((list) => ({
-      drawn: window.kuisInspect.framesDrawn,
-      texts: Object.fromEntries(list.map((n) => [n, window.kuisInspect.text(n)])) }), names);
-    if (afterwards.drawn !== before.drawn || JSON.stringify(afterwards.texts) !== JSON.stringify(before.texts)) {
-      continue;
-    }
+    const afterwards = await game.page.evaluate(pageState, [names, shown, false]);
+    if (JSON.stringify(afterwards) !== JSON.stringify(before)) continue;
     assert.deepEqual(result.reference, result.shown, 'the same pixel size');
     assert.ok(result.leftOut && result.leftOut.y1 - result.leftOut.y0 < size.height / 4,
               'the banner is a small part of the picture: ' + JSON.stringify(result.leftOut));
@@ -112,8 +113,8 @@ describe('the same frames as kuis-shot', () => {
         return r < 40 && g < 40 && b < 60;
       }, undefined, 10000);
       const over = ['text_skor', 'text_waktutimer1a', 'mc_skorakhir', 'mc_best'];
-      assertClose(await matchesShot(game, { frame: 83, names: over, extra: ['--interstitial'],
-                                            leaveOut: [unitLine] }),
+      assertClose(await matchesShot(game, { frame: 83, names: over, shown: SAYS,
+                                            extra: ['--interstitial'], leaveOut: [unitLine] }),
                   'the game over under the interstitial');
       assert.deepEqual(game.problems, []);
     } finally {
