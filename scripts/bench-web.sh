@@ -3,14 +3,34 @@
 # beside a minimal Phaser 3 page and an empty Canvas 2D page, at the CPU's own
 # speed and throttled 4x (bench/web/bench.js says what each figure is), then
 # the download budget table (scripts/size-web.sh). It builds the site first.
-# A missed target is reported, not an error: the exit status is non-zero only
-# when something fails to build or run.
-#   scripts/bench-web.sh
-#   KUIS_BENCH_RUNS=3 KUIS_BENCH_REST_MS=3000 scripts/bench-web.sh   (a quick look)
 # Run it unpinned: Chromium's browser, renderer and GPU processes and its
 # compile threads want more than two cores, and pinned to two (taskset -c 0,1)
 # its figures came out slower and more spread.
 set -euo pipefail
+
+usage() {
+  cat <<EOF
+usage: scripts/bench-web.sh
+
+The browser benchmarks in Debian's headless Chromium on localhost: our page
+beside a minimal Phaser 3 page and an empty Canvas 2D page, at the CPU's own
+speed and throttled 4x, then the download budget (scripts/size-web.sh). It
+builds the site first, and installs the npm packages when they are missing.
+  KUIS_BENCH_RUNS=3 KUIS_BENCH_REST_MS=3000 scripts/bench-web.sh   (a quick look)
+
+Options:
+  -h, --help  this help
+
+Exit status: 0 when everything ran (a missed target is reported, not an
+error), 2 for bad usage, 1 when something fails to build or run.
+EOF
+}
+
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+  -*) printf '%s\n' "bench-web.sh: unknown option $1" "Try '$0 --help' for more." >&2; exit 2 ;;
+  ?*) printf '%s\n' "bench-web.sh: takes no arguments" "Try '$0 --help' for more." >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 if [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/phaser ]; then

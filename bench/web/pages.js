@@ -72,17 +72,17 @@ const kuis = {
     const onYes = centre(yes);
     await recording(page, true);
     const way = [...line(start, up, STEP), ...line(up, beside, STEP).slice(1)];
-    await drag(cdp, way, TOUCH_SPACING_MS, { release: false });
+    const finger = await drag(cdp, way, TOUCH_SPACING_MS, { release: false });
     await recording(page, false);
     // On until the answer counts, then the finger lifts at once: a finger
     // that goes on moving over the ball after the answer leaves the ball
     // where it was dropped on the next question in the browser (not on the
     // desktop), and the benchmark should not depend on that.
     for (const point of line(beside, onYes, STEP).slice(1)) {
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...point, id: 1 }] });
+      await finger.move(point);
       if (await page.evaluate(() => window.kuisInspect.frame().label !== '1a')) break;
     }
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await finger.lift();
     await waitFor(page, () => /^(?!1a$)\d+a$/.test(window.kuisInspect.frame().label || '') ||
                               window.kuisInspect.visible('mc_gameover') === true,
                   null, 15000, 'the next question after question 1');

@@ -1,29 +1,39 @@
-// Touches through CDP, as a phone's screen sends them, and the figure they
-// give: how long each touch sample took to reach a drawn frame.
+// Touches through CDP, as a phone's screen sends them (the tests' fingers,
+// tools/web/touch.js), and the figure they give: how long each touch sample
+// took to reach a drawn frame.
 'use strict';
+
+const fingers = require('../../tools/web/touch.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function tap(cdp, x, y) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+// One touch screen per CDP session.
+const screens = new WeakMap();
+function screenOf(cdp) {
+  if (!screens.has(cdp)) screens.set(cdp, fingers.devToolsScreen((method, params) => cdp.send(method, params)));
+  return screens.get(cdp);
+}
+
+function tap(cdp, x, y) {
+  return fingers.tap(screenOf(cdp), { x, y });
 }
 
 // One finger along points, a sample every spacingMs, as a phone's screen
 // sends them: on its own clock, never waiting for the page to take the last.
+// The finger, still down unless release.
 async function drag(cdp, points, spacingMs, { release = true } = {}) {
   const [first, ...rest] = points;
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: first.x, y: first.y, id: 1 }] });
+  const finger = await screenOf(cdp).press(first);
   const sent = [];
   const start = Date.now();
   for (let i = 0; i < rest.length; i++) {
     const wait = start + (i + 1) * spacingMs - Date.now();
     if (wait > 0) await sleep(wait);
-    const { x, y } = rest[i];
-    sent.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] }));
+    sent.push(finger.move(rest[i]));
   }
   await Promise.all(sent);
-  if (release) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  if (release) await finger.lift();
+  return finger;
 }
 
 // Points from a to b, step CSS pixels apart.

@@ -1,4 +1,4 @@
-// The game's browser module: the functions the page calls (host/kuis.js).
+// The game's browser module: the functions the page calls (host/page/).
 //
 // The page first shows the loading screen from the start movie, frame 1 cut
 // out of the movie at build time (kuis_preview: a stage with no game on it),
@@ -22,6 +22,7 @@
 #include "app/quiz_stage.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_boundary.h"
 #include "platform/web/web_host.h"
 
 namespace {
@@ -135,6 +136,13 @@ EMSCRIPTEN_KEEPALIVE int kuis_draw() {
   return guarded([] { return backend && backend->draw() ? 1 : 0; });
 }
 
+// The page's pointer phases are the back end's.
+static_assert(static_cast<int>(kuis::WebBackend::PointerPhase::Down) == kuis::web::kPointerDown &&
+              static_cast<int>(kuis::WebBackend::PointerPhase::Move) == kuis::web::kPointerMove &&
+              static_cast<int>(kuis::WebBackend::PointerPhase::Up) == kuis::web::kPointerUp &&
+              static_cast<int>(kuis::WebBackend::PointerPhase::Cancel) ==
+                  kuis::web::kPointerCancel);
+
 EMSCRIPTEN_KEEPALIVE void kuis_pointer(int phase, double id, double x, double y) {
   guarded([&] {
     backend->pointer(static_cast<kuis::WebBackend::PointerPhase>(phase),
@@ -198,11 +206,10 @@ EMSCRIPTEN_KEEPALIVE const char* kuis_inspect_text(const char* name) {
   return answer.c_str();
 }
 
-// 1 visible, 0 hidden, -1 not on stage.
 EMSCRIPTEN_KEEPALIVE int kuis_inspect_visible(const char* name) {
   const kuis::StageObject* object = findObject(name);
-  if (object == nullptr) return -1;
-  return object->visible() ? 1 : 0;
+  if (object == nullptr) return kuis::web::kInspectNotOnStage;
+  return object->visible() ? kuis::web::kInspectVisible : kuis::web::kInspectHidden;
 }
 
 }  // extern "C"

@@ -50,10 +50,12 @@ TEST(BallDrag, AFingerThatSlipsOffLeavesTheBallUntilItIsOverItAgain) {
   run.dragBall({{240, 690}});
   run.touch(TouchPhase::Move, {240, 600});  // 90 units on: not over the ball
   expectAt(run, {240, 690});
-  run.touch(TouchPhase::End, {240, 600});  // nor is this lift
-  EXPECT_EQ(run.object("bola").heldPicture(), "satu");
   run.touch(TouchPhase::Move, {240, 675});  // over the ball again
   expectAt(run, {240, 675});
+  run.touch(TouchPhase::Move, {240, 590});  // off it once more
+  run.touch(TouchPhase::End, {240, 590});   // nor does a lift there reach it
+  expectAt(run, {240, 675});
+  EXPECT_EQ(run.object("bola").heldPicture(), "satu");
 }
 
 TEST(BallDrag, ABallOverBothTargetsAnswersYes) {

@@ -354,11 +354,12 @@ TEST(MakePlay, WithAnUnreachableDisplayPlaysTheHeadlessGame) {
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("make play: no window could open, so here is a scripted game played "
-                         "headless instead:\n"),
+                         "headless instead.\n"
+                         "make play: the best score is kept in a temporary folder for this run.\n"),
             std::string::npos)
       << run.err;
-  // Two lines: kuis's reason and the fallback.
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  // Three lines: kuis's reason, the fallback and where the score goes.
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
   for (const char* part : {"question 1: ", "on the clock: right", "Game over: score ",
                            "hasil.txt now holds", "Exit: the app ends"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part << " not in\n" << run.out;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "app/quiz_stage.h"
 #include "sdl_fixture.h"
@@ -76,6 +77,28 @@ TEST(FramePacing, AStillStageTakesNoTicksAndResumesOnTheGrid) {
   EXPECT_EQ(run.backend().frameTicks(), still);
   run.click(240, 400);
   EXPECT_TRUE(run.advanceUntil([&] { return run.stage().currentFrame() != 76; }, 1000));
+}
+
+// A timer started in frame 10's action (tick 9, at 375 ms) is due 250 ms on,
+// on the grid point of tick 15; when it sets the stopped stage playing, frame
+// 11 arrives at that tick, in the loop's turn that runs the timer, as it
+// would had every tick run, and not one period later.
+TEST(FramePacing, AStartOnAGridPointTicksThere) {
+  SdlRun run;
+  StagePlayer& stage = run.stage();
+  std::shared_ptr<Timer> timer;
+  stage.setFrameAction(10, [&] {
+    stage.stop();
+    timer = run.backend().platform().timers.makeTimer(250, 1);
+    timer->addTickHandler("go", [&] { stage.play(); });
+    timer->start();
+  });
+  double arrived = -1;
+  stage.setFrameAction(11, [&] { arrived = run.backend().now(); });
+  run.backend().launch();
+  run.advance(1000);
+  ASSERT_GT(arrived, 0);
+  EXPECT_LT(arrived, 625 + 7);  // the first turn at or after 625 ms, not after 666.67
 }
 
 TEST(Redraws, OnlyWhenSomethingVisibleChanged) {

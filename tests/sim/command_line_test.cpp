@@ -47,6 +47,7 @@ TEST(CommandLine, CheckAndHelp) {
   EXPECT_EQ(parse({"--check", "--movie", "x.json"}).mode, SimInvocation::Mode::Check);
   EXPECT_EQ(parse({"--check", "--movie", "x.json"}).movie, "x.json");
   EXPECT_EQ(parse({"--help"}).mode, SimInvocation::Mode::Help);
+  EXPECT_EQ(parse({"--queries"}).mode, SimInvocation::Mode::Queries);
 }
 
 struct BadUsage {
@@ -83,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{"SeedWithoutBot", {"--seed", "5", "x.scenario"}, "--seed needs --bot"},
         BadUsage{"BotWithScenario", {"--bot", "5", "x.scenario"}, "unexpected argument x.scenario"},
         BadUsage{"BotWithCheck", {"--bot", "5", "--check"}, "do not go together"},
-        BadUsage{"BotWithStorage", {"--bot", "5", "--storage", "d"}, "for scenarios only"}),
+        BadUsage{"BotWithStorage", {"--bot", "5", "--storage", "d"}, "for scenarios only"},
+        BadUsage{"QueriesWithScenario", {"--queries", "x.scenario"}, "--queries takes no other"},
+        BadUsage{
+            "QueriesWithMovie", {"--queries", "--movie", "m.json"}, "--queries takes no other"},
+        BadUsage{"QueriesWithCheck", {"--check", "--queries"}, "--queries takes no other"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

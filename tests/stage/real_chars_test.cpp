@@ -1,5 +1,6 @@
-// The fallback for reals to text and back, held against the standard library's
-// <charconv>: the same texts, values, end positions and errors.
+// Reals to text and back held against the standard library's <charconv>: the
+// fallback's texts, and the reading (fast_float under our range rules) with
+// the same values, end positions and errors.
 #include "platform/core/real_chars.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,8 +145,8 @@ TEST(RealFromChars, ReadsBackEveryShortestTextExactly) {
   for (double v : sampleValues()) {
     const std::string text = standardText(v, Notation::Plain);
     double read = 0;
-    const auto result = fallback::realFromChars(text.data(), text.data() + text.size(), read,
-                                                std::chars_format::general);
+    const auto result =
+        realFromChars(text.data(), text.data() + text.size(), read, std::chars_format::general);
     const bool same = result.ec == std::errc() && result.ptr == text.data() + text.size() &&
                       std::bit_cast<std::uint64_t>(read) == std::bit_cast<std::uint64_t>(v);
     if (!same && ++mismatches <= 10) ADD_FAILURE() << text << " reads back as " << read;
@@ -154,29 +154,24 @@ TEST(RealFromChars, ReadsBackEveryShortestTextExactly) {
   EXPECT_EQ(mismatches, 0);
 }
 
-// Short decimals of every shape: read without the C library, exactly.
-TEST(ReadShortDecimal, ReadsShortDecimalsExactlyAndLeavesTheRestAlone) {
+// Decimals of every shape, short and long, signed, with and without an
+// exponent: read to the very double the C library's strtod gives.
+TEST(RealFromChars, ReadsDecimalsOfEveryShapeAsStrtodDoes) {
   std::mt19937_64 random(7);
-  int read = 0;
   for (int i = 0; i < 20000; ++i) {
     std::string digits = std::to_string(random() % 1000000000000000ull);
+    if (i % 4 == 0) digits += std::to_string(random());  // past 15 digits: no quick path
     const std::size_t point = random() % (digits.size() + 1);
     std::string text =
         (random() % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
     if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
     double value = -7.25;
-    if (!readShortDecimal(text.data(), text.data() + text.size(), value)) continue;
-    ++read;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(value),
+    const auto result = realFromChars(text.data(), text.data() + text.size(), value);
+    ASSERT_EQ(result.ec, std::errc()) << text;
+    ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value),
               std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)))
         << text;
-  }
-  EXPECT_GT(read, 15000);  // the short ones are nearly all of them
-  for (const char* text :
-       {"1234567890123456", "1e23", "1e-23", "0x10", "inf", "1.5x", "", "-", "1e", "."}) {
-    double value = -7.25;
-    EXPECT_FALSE(readShortDecimal(text, text + std::strlen(text), value)) << text;
-    EXPECT_EQ(value, -7.25) << text;
   }
 }
 
@@ -196,7 +191,7 @@ TEST_P(RealFromCharsText, MatchesTheStandard) {
        {std::chars_format::general, std::chars_format::fixed, std::chars_format::scientific}) {
     double expected = -7.25, actual = -7.25;  // left alone on an error
     const auto want = std::from_chars(first, last, expected, format);
-    const auto got = fallback::realFromChars(first, last, actual, format);
+    const auto got = realFromChars(first, last, actual, format);
     SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)));
     EXPECT_EQ(got.ec, want.ec);
     EXPECT_EQ(got.ptr - first, want.ptr - first);

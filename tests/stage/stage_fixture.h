@@ -18,10 +18,14 @@
 //   class "ad": bounds 0,0,50,20, made at run time above every placement
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/stage/movie_loader.h"
+#include "platform/stage/stage_player.h"
 
 namespace kuis::testing {
 
@@ -33,5 +37,20 @@ inline std::shared_ptr<const Movie> fixtureMovie() {
   static const std::shared_ptr<const Movie> movie = loadMovie(stageData("fixture.json"));
   return movie;
 }
+
+// A player whose frame actions log "frame:what-they-saw".
+class PlayerTest : public ::testing::Test {
+ protected:
+  PlayerTest() : player(fixtureMovie()) {}
+
+  void logEveryAction() {
+    for (int f = 1; f <= player.movie().frameCount; ++f) {
+      player.setFrameAction(f, [this, f] { log.push_back(f); });
+    }
+  }
+
+  StagePlayer player;
+  std::vector<int> log;
+};
 
 }  // namespace kuis::testing

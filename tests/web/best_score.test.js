@@ -25,7 +25,7 @@ async function scoreThenLose(game) {
     score += 3;
     await game.waitForText('text_skor', String(score));
     number = await game.waitForQuestion(number);
-  } while (adOnWrongAnswer(number));
+  } while (await adOnWrongAnswer(number));
   await game.answer('wrong');
   await game.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
   return String(score);

@@ -1,6 +1,7 @@
 // kuis-sim compiled to wasm for Node plays as the native one does: for every
 // scenario under tests/data, the same transcript byte for byte, the same exit
-// status and messages; and the same bot summary and contract check.
+// status and messages; and the same bot summary, contract check and answers
+// to the browser tests' queries.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -75,4 +76,29 @@ test('finds the movie beside it without --movie', () => {
   const result = run('node', [WASM, path.join(ROOT, 'scripts', 'demo.scenario')]);
   assert.equal(result.status, 0, result.stderr);
   assert.equal(result.stdout, run(NATIVE, [path.join(ROOT, 'scripts', 'demo.scenario')]).stdout);
+});
+
+test('queries: every question and a few routes, answered alike', () => {
+  const box = (x, y, width, height) => ({ x, y, width, height });
+  const route = (obstacles, goal) => ({ route: { area: box(0, 0, 360, 740), ball: { dx: -20, dy: -20, width: 40, height: 40 },
+                                                 start: { x: 180, y: 600 }, goal, obstacles, clearance: 3 } });
+  const queries = [
+    ...Array.from({ length: 81 }, (_, i) => ({ question: i + 1 })),
+    route([], { x: 60, y: 100 }),
+    route([box(40, 300, 200, 30), box(200, 420, 160, 30)], { x: 300, y: 100 }),
+    route([box(0, 50, 360, 600)], { x: 180, y: 20 }),
+    { question: 0 },
+  ];
+  const input = queries.map((q) => JSON.stringify(q)).join('\n') + '\nnot json\n';
+  const native = run(NATIVE, ['--queries'], input);
+  const wasm = run('node', [WASM, '--queries'], input);
+  assert.equal(native.status, 0, native.stderr);
+  assert.equal(wasm.stdout, native.stdout, 'standard output');
+  assert.equal(wasm.status, native.status, 'exit status');
+  const answers = native.stdout.trim().split('\n').map((line) => JSON.parse(line));
+  assert.equal(answers.length, queries.length + 1);
+  assert.ok(answers.slice(0, 81).every((a, i) => a.question === i + 1 && /^mc_(yes|no)$/.test(a.right)));
+  assert.ok(answers[82].route.length > 1, 'round the obstacles');
+  assert.equal(answers[83].route, null, 'walled off');
+  assert.ok(answers[84].error && answers[85].error);
 });

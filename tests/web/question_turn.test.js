@@ -4,8 +4,7 @@
 
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
-const { startSuite, openGame, centre, overlaps } = require('./support/game.js');
-const { samplePoints } = require('./support/ball_route.js');
+const { startSuite, openGame, centre, overlaps, samplePoints } = require('./support/game.js');
 const { rightTarget } = require('./support/catalogue.js');
 
 let suite;
@@ -19,7 +18,7 @@ describe('a right answer by touch', () => {
     try {
       await game.play();
       assert.equal(await game.text('text_skor'), '0');
-      assert.equal(rightTarget(1), 'mc_yes', 'question 1 is answered YES');
+      assert.equal(await rightTarget(1), 'mc_yes', 'question 1 is answered YES');
       const target = await game.bounds('mc_yes');
       const { points, ball, obstacles } = await game.dragBallOnto('mc_yes');
       // Straight at the target, the ball would have met an obstacle and

@@ -1,7 +1,8 @@
 // make serve (tools/web/serve.js) on the built site: the precompressed copy
 // beside a file (.br, else .gz) when the client accepts it, the file itself
 // otherwise, always with the file's own type and a body that decodes to the
-// file's bytes; revalidation answered with 304 for the copy the client holds.
+// file's bytes; a coding the client weighs q=0 never sent; revalidation
+// answered with 304 for the copy the client holds.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -57,6 +58,16 @@ describe('serve.js on the built site', () => {
     { name: 'gzip without brotli', accept: 'gzip, deflate', encoding: 'gzip' },
     { name: 'the file itself for neither', accept: 'deflate', encoding: undefined },
     { name: 'the file itself with no Accept-Encoding', accept: null, encoding: undefined },
+    { name: 'gzip where brotli is refused with q=0', accept: 'br;q=0, gzip', encoding: 'gzip' },
+    { name: 'the file itself where both are refused with q=0', accept: 'gzip;q=0, br;q=0.000', encoding: undefined },
+    { name: 'gzip where the client weighs it above brotli', accept: 'br;q=0.5, gzip', encoding: 'gzip' },
+    { name: 'the file itself where the client weighs it above both', accept: 'br;q=0.2, gzip;q=0.1, identity',
+      encoding: undefined },
+    { name: 'brotli for any coding', accept: '*', encoding: 'br' },
+    { name: 'gzip where every other coding is refused', accept: 'gzip, *;q=0', encoding: 'gzip' },
+    { name: 'brotli named in capitals', accept: 'BR', encoding: 'br' },
+    { name: 'gzip named x-gzip', accept: 'x-gzip', encoding: 'gzip' },
+    { name: 'brotli where the file itself is refused', accept: 'br, identity;q=0', encoding: 'br' },
   ];
   const files = [
     { file: 'kuis-core.wasm', type: 'application/wasm' },
@@ -128,4 +139,34 @@ describe('serve.js on a file with no precompressed copy', () => {
       fs.rmSync(root, { recursive: true, force: true });
     }
   });
+
+  // The file itself is refused only by name or by "*;q=0"; with no other
+  // coding on hand the answer is 406, never a body the client refused.
+  const refusals = [
+    { name: 'refused by name', file: 'plain.json', accept: 'identity;q=0', status: 406 },
+    { name: 'refused with every coding', file: 'plain.json', accept: '*;q=0', status: 406 },
+    { name: 'refused along with the one copy', file: 'half.json', accept: 'gzip;q=0, identity;q=0', status: 406 },
+    { name: 'sent where only the copy is refused', file: 'half.json', accept: 'gzip;q=0', status: 200 },
+    { name: 'sent where another coding is refused', file: 'plain.json', accept: 'br;q=0', status: 200 },
+  ];
+  for (const { name, file, accept, status } of refusals) {
+    it('answers for the file itself ' + name + ' with ' + status, async () => {
+      const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kuis-serve-'));
+      const server = await listen(root);
+      try {
+        fs.writeFileSync(path.join(root, 'plain.json'), '{"plain": true}\n');
+        fs.writeFileSync(path.join(root, 'half.json'), '{"half": true}\n');
+        fs.writeFileSync(path.join(root, 'half.json.gz'), zlib.gzipSync('{"half": true}\n'));
+        const response = await request(server.address().port, file, { 'Accept-Encoding': accept });
+        assert.equal(response.status, status);
+        assert.equal(response.headers['content-encoding'], undefined);
+        if (status === 200) {
+          assert.equal(response.body.toString(), fs.readFileSync(path.join(root, file), 'utf8'));
+        }
+      } finally {
+        await new Promise((resolve) => server.close(resolve));
+        fs.rmSync(root, { recursive: true, force: true });
+      }
+    });
+  }
 });

@@ -104,8 +104,8 @@ describe('no scroll and no zoom', () => {
       const finger = await game.drag(line(from, { x: from.x, y: from.y - 40 }, 10), { keepDown: true });
       const raised = await game.bounds('bola');
       assert.ok(Math.abs(raised.y - (ball.y - 40)) < 1, 'the ball followed the finger: ' + JSON.stringify(raised));
-      await game.moveFinger(finger, line({ x: from.x, y: from.y - 40 }, from, 10).slice(1));
-      await game.touch('touchEnd', []);
+      await finger.moveThrough(line({ x: from.x, y: from.y - 40 }, from, 10).slice(1));
+      await finger.lift();
 
       // Off the ball: a swipe up (a scroll), a pull down from the top (a
       // refresh), sideways (a pan), a pinch and a double tap.

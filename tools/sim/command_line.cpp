@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/headless/number_text.h"
 #include "platform/core/real_chars.h"
+#include "platform/headless/number_text.h"
 
 namespace kuis::sim {
 
@@ -13,6 +13,7 @@ std::string usageText() {
          "       kuis-sim --bot GAMES [--movie FILE] [--seed S] [--accuracy P] [--reaction MS]\n"
          "                [--max-questions Q] [--bench] [--invariants]\n"
          "       kuis-sim --check [--movie FILE]\n"
+         "       kuis-sim --queries\n"
          "\n"
          "SCENARIO is a file of commands, or - for standard input; the transcript goes to\n"
          "standard output. Exit status: 0 when the scenario ran to its end (or the app\n"
@@ -33,7 +34,11 @@ std::string usageText() {
          "--check        check the movie against the game's screen contract: the frames,\n"
          "               labels, named objects, pictures, sounds and room for texts that\n"
          "               the game relies on, and a way for the ball to each target;\n"
-         "               exit status 0 when it keeps it, 1 with one line per breach\n";
+         "               exit status 0 when it keeps it, 1 with one line per breach\n"
+         "--queries      answer questions about the game, one JSON object a line on\n"
+         "               standard input, each with one JSON line: {\"question\": N} (its\n"
+         "               label, right target and interstitials) or {\"route\": {...}} (the\n"
+         "               ball's way round the obstacles; tools/sim/queries.h)\n";
 }
 
 namespace {
@@ -84,7 +89,7 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
                                const std::filesystem::path& defaultMovie) {
   SimInvocation inv;
   inv.movie = defaultMovie;
-  bool check = false, bot = false;
+  bool check = false, bot = false, queries = false, movieGiven = false;
   std::vector<std::string> botOnly, positional;
   ArgReader in(args);
   while (!in.done()) {
@@ -94,12 +99,15 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
       return inv;
     } else if (arg == "--movie") {
       inv.movie = in.value(arg);
+      movieGiven = true;
     } else if (arg == "--storage") {
       inv.storage = in.value(arg);
     } else if (arg == "--narrate") {
       inv.narrate = true;
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--queries") {
+      queries = true;
     } else if (arg == "--bot") {
       bot = true;
       inv.bot.games = wholeNumber<long>(arg, in.value(arg), 1);
@@ -128,6 +136,14 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
     }
   }
   if (check && bot) throw UsageError("--check and --bot do not go together");
+  if (queries) {
+    if (check || bot || inv.storage || inv.narrate || !botOnly.empty() || !positional.empty() ||
+        movieGiven) {
+      throw UsageError("--queries takes no other option or argument");
+    }
+    inv.mode = SimInvocation::Mode::Queries;
+    return inv;
+  }
   if (!bot && !botOnly.empty()) throw UsageError(botOnly.front() + " needs --bot");
   if ((check || bot) && inv.storage) throw UsageError("--storage is for scenarios only");
   if ((check || bot) && inv.narrate) throw UsageError("--narrate is for scenarios only");

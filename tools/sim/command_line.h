@@ -20,7 +20,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct SimInvocation {
-  enum class Mode { Scenario, Bot, Check, Help };
+  enum class Mode { Scenario, Bot, Check, Queries, Help };
   Mode mode = Mode::Scenario;
   std::filesystem::path movie;                   // --movie, else the default movie
   std::optional<std::filesystem::path> storage;  // --storage (scenarios only)

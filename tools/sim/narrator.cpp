@@ -63,7 +63,8 @@ void Narrator::sayAt(double ms, const std::string& text) {
   const auto tenths = static_cast<long long>(ms / 100);
   char time[32];
   std::snprintf(time, sizeof time, "%5lld.%lld s  ", tenths / 10, tenths % 10);
-  out_ << time << text << '\n';
+  // Each line is flushed as it is told, for a person watching it come.
+  out_ << time << text << '\n' << std::flush;
 }
 
 void Narrator::say(const std::string& text) {

@@ -9,6 +9,7 @@
 #include "sim/bot.h"
 #include "sim/command_line.h"
 #include "sim/contract_check.h"
+#include "sim/queries.h"
 #include "sim/scenario_parser.h"
 #include "sim/scenario_runner.h"
 #include "sim/temp_directory.h"
@@ -137,6 +138,8 @@ int runKuisSim(const std::vector<std::string>& args, std::istream& in, std::ostr
       return checkMode(inv, out, err);
     case SimInvocation::Mode::Bot:
       return botMode(inv, out, err);
+    case SimInvocation::Mode::Queries:
+      return answerQueries(in, out);
     case SimInvocation::Mode::Scenario:
       break;
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Synthesises the game's three sounds and encodes them as MP3.
 
-    python3 tools/sound/synth.py [OUT_DIR]      (default: artwork/sounds)
+    python3 tools/sound/synth.py [OUT_DIR]      (default: artwork/sounds; --help)
 
 Writes natural.mp3 (the background tune, a seamless loop), tring.mp3 (the
 right-answer chime), suarapilih.mp3 (the wrong-answer tone) and sounds.json,
@@ -10,6 +10,7 @@ from the note lists below with fixed arithmetic, and lame is run with fixed
 options, so the same source gives the same bytes. Needs python3 and lame.
 """
 
+import argparse
 import array
 import cmath
 import json
@@ -180,13 +181,48 @@ def write_wav(path, samples, rate):
         f.write(b"data" + struct.pack("<I", len(frames)) + frames)
 
 
-def main():
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "artwork", "sounds")
-    os.makedirs(out_dir, exist_ok=True)
+HELP = """usage: python3 tools/sound/synth.py [OUT_DIR]
+
+Synthesises the game's three sounds from the note lists in this file and
+encodes them with lame into OUT_DIR (default: artwork/sounds, made if
+missing): natural.mp3, tring.mp3, suarapilih.mp3 and sounds.json, their
+entries for the movie. The same source gives the same bytes.
+
+Options:
+  -h, --help  this help
+
+Exit status: 0 when the sounds are written, 1 when lame is missing or fails
+or OUT_DIR cannot be written, 2 for bad usage.
+"""
+
+
+class CommandLine(argparse.ArgumentParser):
+    """argparse with this tool's help, and a bad command line told in one line
+    with the pointer to --help every tool gives."""
+
+    def format_help(self):
+        return HELP
+
+    def error(self, message):
+        self.exit(2, "synth.py: %s\nTry 'python3 tools/sound/synth.py --help' for more.\n" % message)
+
+
+def parse_command_line(argv):
+    parser = CommandLine(prog="synth.py")
+    parser.add_argument("out_dir", nargs="?", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "artwork", "sounds"))
+    return parser.parse_args(argv)
+
+
+def main(argv):
+    out_dir = parse_command_line(argv).out_dir
     lame = shutil.which("lame")
     if not lame:
         sys.exit("synth.py: lame not found (scripts/install-deps.sh installs it)")
+    try:
+        os.makedirs(out_dir, exist_ok=True)
+    except OSError as error:
+        sys.exit("synth.py: cannot make %s: %s" % (out_dir, error.strerror))
     entries = []
     with tempfile.TemporaryDirectory() as work:
         for name, make, rate, options in SOUNDS:
@@ -194,13 +230,17 @@ def main():
             wav = os.path.join(work, name + ".wav")
             write_wav(wav, samples, rate)
             target = os.path.join(out_dir, name + ".mp3")
-            subprocess.run([lame, *LAME_COMMON, *options, wav, target], check=True)
+            if subprocess.run([lame, *LAME_COMMON, *options, wav, target]).returncode != 0:
+                sys.exit("synth.py: lame could not encode %s" % target)
             entries.append({"name": name, "file": "sounds/" + name + ".mp3",
                             "durationMs": round(len(samples) * 1000 / rate)})
-    with open(os.path.join(out_dir, "sounds.json"), "w") as f:
-        json.dump(entries, f, indent=2)
-        f.write("\n")
+    try:
+        with open(os.path.join(out_dir, "sounds.json"), "w") as f:
+            json.dump(entries, f, indent=2)
+            f.write("\n")
+    except OSError as error:
+        sys.exit("synth.py: cannot write %s: %s" % (os.path.join(out_dir, "sounds.json"), error.strerror))
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

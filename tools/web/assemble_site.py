@@ -5,11 +5,11 @@
     assemble_site.py --stamp SITE_DIR
 
 Writes OUT_DIR/site/: index.html with the site's facts filled in, the page's
-host (kuis.js), the wasm module and its glue, the movie, its sounds, DejaVu
-Sans subset to the characters the game can draw (WOFF2), the start movie
-(start_movie.py) that the first frame is drawn from, the web app manifest
-with icons that kuis-shot draws from the artwork, and the service worker
-(sw.js) that keeps the whole build for offline play. Every file gets a .gz and
+host (kuis.js, bundled from host/page/), the wasm module and its glue, the
+movie, its sounds, DejaVu Sans subset to the characters the game can draw
+(WOFF2), the start movie (start_movie.py) that the first frame is drawn
+from, the web app manifest with icons that kuis-shot draws from the artwork,
+and the service worker (sw.js) that keeps the whole build for offline play. Every file gets a .gz and
 a .br beside it for servers that send them precompressed. Also puts kuis-sim
 for Node in OUT_DIR, with the movie beside it.
 
@@ -192,6 +192,17 @@ def write_icons(movie, site, shot):
                 palette.save(site / name, "PNG", optimize=True)
 
 
+def bundle_host(out):
+    """The page's host, its ES modules bundled into one script by npm's
+    esbuild (bundle_host.js)."""
+    if not (ROOT / "node_modules" / "esbuild").is_dir():
+        sys.exit("assemble_site: the page's host is bundled with npm's esbuild: run `npm ci` first")
+    result = subprocess.run(["node", str(ROOT / "tools" / "web" / "bundle_host.js"), str(out)],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"assemble_site: the page's host did not bundle: {result.stderr.strip()}")
+
+
 def write_manifest(movie, site):
     theme, background = colours(movie)
     page = (HOST / "index.html").read_text(encoding="utf-8")
@@ -323,7 +334,7 @@ def main():
 
     shutil.copyfile(core / "kuis-core.js", site / "kuis-core.js")
     shutil.copyfile(core / "kuis-core.wasm", site / "kuis-core.wasm")
-    shutil.copyfile(HOST / "kuis.js", site / "kuis.js")
+    bundle_host(site / "kuis.js")
 
     write_icons(movie, site, args.shot)
     write_manifest(movie, site)

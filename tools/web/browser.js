@@ -55,7 +55,11 @@ async function serveSite(root = SITE) {
   return {
     url: 'http://127.0.0.1:' + port + '/',
     port,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // Kept-alive connections too: once closed, the site is gone for the page.
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }
 

@@ -35,13 +35,13 @@ window.benchPage = { firstFrameMs: null, lastFrameMs: null, framesDrawn: 0, ball
   game.events.on('postrender', () => {
     if (ball === null) return;
     const now = performance.now();
-    if (benchPage.firstFrameMs === null) benchPage.firstFrameMs = now;
-    benchPage.lastFrameMs = now;
-    benchPage.framesDrawn++;
+    if (window.benchPage.firstFrameMs === null) window.benchPage.firstFrameMs = now;
+    window.benchPage.lastFrameMs = now;
+    window.benchPage.framesDrawn++;
   });
 
   // The ball in CSS pixels of the viewport, as kuisInspect.bounds gives ours.
-  benchPage.ballBounds = () => {
+  window.benchPage.ballBounds = () => {
     if (ball === null) return null;
     const box = game.canvas.getBoundingClientRect();
     const scale = box.width / 480;

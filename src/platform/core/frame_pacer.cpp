@@ -1,5 +1,6 @@
 #include "platform/core/frame_pacer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -12,6 +13,26 @@ FramePacer::FramePacer(Scheduler& scheduler, StagePlayer& stage, std::function<d
       now_(std::move(now)),
       maxCatchUpFrames_(maxCatchUpFrames) {}
 
+double FramePacer::gridTime(std::int64_t k) const {
+  // k * 1000 / rate rather than k * period: exact whenever the time is whole.
+  return launchTime_ + static_cast<double>(k) * 1000.0 / stage_.movie().frameRate;
+}
+
+std::int64_t FramePacer::firstGridPoint(double time, bool atTimeToo) const {
+  // Estimated by division, then settled against the very times ticks are
+  // scheduled at, so that a time on a grid point is never taken for one
+  // beside it.
+  const auto past = [&](std::int64_t k) {
+    return atTimeToo ? gridTime(k) < time : gridTime(k) <= time;
+  };
+  auto k =
+      static_cast<std::int64_t>(std::floor((time - launchTime_) / stage_.movie().framePeriodMs()));
+  k = std::max<std::int64_t>(k, 1);
+  while (k > 1 && !past(k - 1)) --k;
+  while (past(k)) ++k;
+  return k;
+}
+
 void FramePacer::launch(double launchTime) {
   launchTime_ = launchTime;
   launched_ = true;
@@ -20,25 +41,31 @@ void FramePacer::launch(double launchTime) {
 
 void FramePacer::scheduleTick(std::int64_t k) {
   ticking_ = true;
-  const double due = launchTime_ + static_cast<double>(k) * stage_.movie().framePeriodMs();
-  scheduler_.schedule(due, [this, k] { tick(k); });
+  scheduler_.schedule(gridTime(k), [this, k] { tick(k); });
 }
 
 void FramePacer::resume() {
+  resumeFrom(true);
+}
+
+void FramePacer::resumeAfterEvent() {
+  resumeFrom(false);
+}
+
+void FramePacer::resumeFrom(bool gridPointAtNowIsPast) {
   if (ticking_ || !launched_ || halted_ || !stage_.needsFrameTicks()) return;
-  // Back on the launch's grid: the first grid point after the scheduler's
-  // time, which is the due time of the event that just ran, or the time of
-  // the last turn for a change made between turns.
-  const double period = stage_.movie().framePeriodMs();
-  scheduleTick(static_cast<std::int64_t>(std::floor((scheduler_.now() - launchTime_) / period)) +
-               1);
+  // Back on the launch's grid, at the first point not yet passed, and never
+  // a second time at a point that has had its tick.
+  scheduleTick(std::max(lastTick_ + 1, firstGridPoint(scheduler_.now(), !gridPointAtNowIsPast)));
 }
 
 void FramePacer::tick(std::int64_t k) {
+  lastTick_ = k;
   // ticking_ stays set while the tick runs, so that nothing schedules a
   // second one meanwhile.
   if (!halted_) {
     ++frameTicks_;
+    if (beforeTick_) beforeTick_(k);
     stage_.advanceFrame();
   }
   if (halted_ || !stage_.needsFrameTicks()) {
@@ -48,9 +75,11 @@ void FramePacer::tick(std::int64_t k) {
   const double period = stage_.movie().framePeriodMs();
   std::int64_t next = k + 1;
   const double now = now_();
-  if (now - (launchTime_ + static_cast<double>(next) * period) > maxCatchUpFrames_ * period) {
-    const auto current = static_cast<std::int64_t>(std::floor((now - launchTime_) / period));
+  if (now - gridTime(next) > maxCatchUpFrames_ * period) {
+    // The last grid point the clock has reached: the ones before it are skipped.
+    const std::int64_t current = firstGridPoint(now, false) - 1;
     framesSkipped_ += static_cast<std::uint64_t>(current - next);
+    lastTick_ = current - 1;
     next = current;
   }
   scheduleTick(next);

@@ -1,8 +1,8 @@
 #include "platform/core/real_chars.h"
 
-#include <cerrno>
+#include <fast_float/fast_float.h>
+
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,58 +11,18 @@
 
 namespace kuis {
 
-bool readShortDecimal(const char* first, const char* last, double& value) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = first;
-  bool negative = false;
-  if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::uint64_t mantissa = 0;
-  int significant = 0, exponent = 0, digits = 0;
-  bool point = false;
-  for (; p < last; ++p) {
-    if (*p == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (*p < '0' || *p > '9') break;
-    ++digits;
-    if (mantissa == 0 && *p == '0') {
-      if (point) --exponent;  // leading zeros of a fraction only move the point
-      continue;
-    }
-    if (++significant > 15) return false;
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    if (point) --exponent;
+namespace {
+
+// Whether the mantissa of the number text [first, last) has a digit other
+// than 0 (so that reading it as zero is an underflow).
+bool hasNonZeroDigit(const char* first, const char* last) {
+  for (const char* p = first; p < last && *p != 'e' && *p != 'E'; ++p) {
+    if (*p >= '1' && *p <= '9') return true;
   }
-  if (digits == 0) return false;
-  if (p < last && (*p == 'e' || *p == 'E')) {
-    ++p;
-    bool down = false;
-    if (p < last && (*p == '-' || *p == '+')) down = *p++ == '-';
-    if (p == last) return false;
-    int e = 0;
-    for (; p < last; ++p) {
-      if (*p < '0' || *p > '9' || e > 10000) return false;
-      e = e * 10 + (*p - '0');
-    }
-    exponent += down ? -e : e;
-  }
-  if (p != last) return false;
-  // Trailing zeros of a whole mantissa move into the exponent.
-  while (mantissa != 0 && mantissa % 10 == 0 && exponent < 0) {
-    mantissa /= 10;
-    ++exponent;
-  }
-  double read = static_cast<double>(mantissa);  // exact: below 10^15
-  if (mantissa != 0) {
-    if (exponent < -22 || exponent > 22) return false;
-    read = exponent < 0 ? read / kPowers[-exponent] : read * kPowers[exponent];
-  }
-  value = negative ? -read : read;
-  return true;
+  return false;
 }
+
+}  // namespace
 
 namespace fallback {
 
@@ -75,11 +35,17 @@ struct Digits {
   int exponent = 0;
 };
 
+double readBack(std::string_view text) {
+  double value = 0;
+  fast_float::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 bool readsBackTo(const std::string& digits, int exponent, double value) {
   std::string text = digits.substr(0, 1);
   if (digits.size() > 1) text += "." + digits.substr(1);
   text += "e" + std::to_string(exponent);
-  return std::strtod(text.c_str(), nullptr) == value;
+  return readBack(text) == value;
 }
 
 // Digits one unit in the last place up or down; the exponent moves on a carry
@@ -123,7 +89,7 @@ Digits shortestDigits(double value) {
     // Where value lies next to a power of two, the digits that read back may
     // lie on the far side of the nearest ones: one step the other way.
     Digits other = found;
-    const bool up = std::strtod(text, nullptr) < value;
+    const bool up = readBack(text) < value;
     if (stepDigits(other.digits, other.exponent, up) &&
         readsBackTo(other.digits, other.exponent, value)) {
       return other;
@@ -177,19 +143,6 @@ std::to_chars_result put(char* first, char* last, std::string_view text) {
   return {first + text.size(), std::errc()};
 }
 
-bool matchWord(const char*& p, const char* last, std::string_view word) {
-  if (static_cast<std::size_t>(last - p) < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if ((p[i] | 0x20) != word[i]) return false;
-  }
-  p += word.size();
-  return true;
-}
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 std::to_chars_result realToChars(char* first, char* last, double value, std::chars_format format,
@@ -219,59 +172,6 @@ std::to_chars_result realToChars(char* first, char* last, double value, std::cha
   return put(first, last, text);
 }
 
-std::from_chars_result realFromChars(const char* first, const char* last, double& value,
-                                     std::chars_format format) {
-  const char* p = first;
-  const bool negative = p < last && *p == '-';
-  if (negative) ++p;
-  if (matchWord(p, last, "inf")) {
-    const char* afterInf = p;
-    if (!matchWord(p, last, "inity")) p = afterInf;
-    value = negative ? -HUGE_VAL : HUGE_VAL;
-    return {p, std::errc()};
-  }
-  if (matchWord(p, last, "nan")) {
-    if (p < last && *p == '(') {
-      const char* q = p + 1;
-      while (q < last && (isDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_')) {
-        ++q;
-      }
-      if (q < last && *q == ')') p = q + 1;
-    }
-    value = negative ? -std::nan("") : std::nan("");
-    return {p, std::errc()};
-  }
-  std::size_t digits = 0;
-  while (p < last && isDigit(*p)) ++p, ++digits;
-  if (p < last && *p == '.') {
-    ++p;
-    while (p < last && isDigit(*p)) ++p, ++digits;
-  }
-  if (digits == 0) return {first, std::errc::invalid_argument};
-  bool exponent = false;
-  if (format != std::chars_format::fixed && p < last && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    if (q < last && (*q == '+' || *q == '-')) ++q;
-    if (q < last && isDigit(*q)) {
-      while (q < last && isDigit(*q)) ++q;
-      p = q;
-      exponent = true;
-    }
-  }
-  if (format == std::chars_format::scientific && !exponent) {
-    return {first, std::errc::invalid_argument};
-  }
-  if (readShortDecimal(first, p, value)) return {p, std::errc()};
-  const std::string text(first, p);
-  errno = 0;
-  const double read = std::strtod(text.c_str(), nullptr);
-  if (errno == ERANGE && (std::isinf(read) || read == 0)) {
-    return {p, std::errc::result_out_of_range};
-  }
-  value = read;
-  return {p, std::errc()};
-}
-
 }  // namespace fallback
 
 #if defined(__cpp_lib_to_chars)
@@ -281,10 +181,6 @@ std::to_chars_result realToChars(char* first, char* last, double value) {
 std::to_chars_result realToChars(char* first, char* last, double value, std::chars_format format) {
   return std::to_chars(first, last, value, format);
 }
-std::from_chars_result realFromChars(const char* first, const char* last, double& value,
-                                     std::chars_format format) {
-  return std::from_chars(first, last, value, format);
-}
 #else
 std::to_chars_result realToChars(char* first, char* last, double value) {
   return fallback::realToChars(first, last, value, std::chars_format::general, true);
@@ -292,11 +188,33 @@ std::to_chars_result realToChars(char* first, char* last, double value) {
 std::to_chars_result realToChars(char* first, char* last, double value, std::chars_format format) {
   return fallback::realToChars(first, last, value, format, false);
 }
+#endif
+
+std::from_chars_result realFromCharsRounded(const char* first, const char* last, double& value,
+                                            std::chars_format format) {
+  fast_float::chars_format notation = fast_float::chars_format::general;
+  if (format == std::chars_format::fixed) notation = fast_float::chars_format::fixed;
+  if (format == std::chars_format::scientific) notation = fast_float::chars_format::scientific;
+  const fast_float::from_chars_result read = fast_float::from_chars(first, last, value, notation);
+  if (read.ec != std::errc()) return {read.ptr, read.ec};
+  // fast_float reads a number beyond the double range as an infinity or a
+  // zero without a word; the standard calls that out of range.
+  const char* digits = first + (*first == '-' ? 1 : 0);
+  const bool number = (*digits >= '0' && *digits <= '9') || *digits == '.';
+  if (number && (std::isinf(value) || (value == 0 && hasNonZeroDigit(digits, read.ptr)))) {
+    return {read.ptr, std::errc::result_out_of_range};
+  }
+  return {read.ptr, std::errc()};
+}
+
 std::from_chars_result realFromChars(const char* first, const char* last, double& value,
                                      std::chars_format format) {
-  return fallback::realFromChars(first, last, value, format);
+  double read = 0;
+  const std::from_chars_result result = realFromCharsRounded(first, last, read, format);
+  // Out of range, the standard leaves the value alone.
+  if (result.ec == std::errc()) value = read;
+  return result;
 }
-#endif
 
 std::string realText(double value) {
   char text[400];  // the largest double has 309 digits

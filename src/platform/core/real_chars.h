@@ -1,11 +1,11 @@
 // Reals to text and back, as std::to_chars and std::from_chars do for double.
 //
-// Some standard libraries (the browser build's among them) lack the
-// floating-point overloads of <charconv>. These functions use the standard
-// ones where the library has them, and otherwise an exact fallback on the C
-// library's correctly rounded printf and strtod: the same shortest texts, the
-// same values, the same errors. The fallback is always compiled so that the
-// desktop's tests can hold it against the standard.
+// Reading goes through fast_float, exact and quick on every build. Some
+// standard libraries (the browser build's among them) lack the
+// floating-point to_chars; writing uses the standard one where the library
+// has it, and otherwise an exact fallback on the C library's correctly
+// rounded printf and strtod: the same shortest texts. The fallback is always
+// compiled so that the desktop's tests can hold it against the standard.
 #pragma once
 
 #include <charconv>
@@ -26,14 +26,10 @@ std::to_chars_result realToChars(char* first, char* last, double value, std::cha
 // Out of the double range gives errc::result_out_of_range, value unchanged.
 std::from_chars_result realFromChars(const char* first, const char* last, double& value,
                                      std::chars_format format = std::chars_format::general);
-
-// Reads the decimal number that is the whole of [first, last) (an optional
-// sign, digits with an optional fraction, an optional exponent) exactly and
-// without the C library, when it is short enough to be one correctly rounded
-// multiplication or division: at most 15 significant digits and a power of
-// ten of at most 22, as nearly every number a person or a tool writes is.
-// Says whether it could; value is unchanged when not.
-bool readShortDecimal(const char* first, const char* last, double& value);
+// As realFromChars, except that a number beyond the double range is read as
+// strtod reads it, to an infinity or a zero, with errc::result_out_of_range.
+std::from_chars_result realFromCharsRounded(const char* first, const char* last, double& value,
+                                            std::chars_format format = std::chars_format::general);
 
 // The shortest text of value, as realToChars(first, last, value).
 std::string realText(double value);
@@ -42,8 +38,6 @@ namespace fallback {
 // The fallback itself, whatever the library has; for tests.
 std::to_chars_result realToChars(char* first, char* last, double value, std::chars_format format,
                                  bool plain);
-std::from_chars_result realFromChars(const char* first, const char* last, double& value,
-                                     std::chars_format format);
 }  // namespace fallback
 
 }  // namespace kuis

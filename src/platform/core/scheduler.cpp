@@ -31,8 +31,14 @@ std::optional<double> Scheduler::nextDue() {
 }
 
 bool Scheduler::runNext(double untilMs) {
+  return runFirst(untilMs, true);
+}
+
+bool Scheduler::runFirst(double limitMs, bool atLimitToo) {
   dropCancelled();
-  if (queue_.empty() || queue_.top().time > untilMs) return false;
+  if (queue_.empty()) return false;
+  const double due = queue_.top().time;
+  if (atLimitToo ? due > limitMs : due >= limitMs) return false;
   const Entry entry = queue_.top();
   queue_.pop();
   auto found = actions_.find(entry.seq);
@@ -45,12 +51,20 @@ bool Scheduler::runNext(double untilMs) {
 }
 
 int Scheduler::runUntil(double untilMs, const std::function<bool()>& stop) {
+  return runAll(untilMs, true, stop);
+}
+
+int Scheduler::runBefore(double timeMs, const std::function<bool()>& stop) {
+  return runAll(timeMs, false, stop);
+}
+
+int Scheduler::runAll(double limitMs, bool atLimitToo, const std::function<bool()>& stop) {
   int ran = 0;
-  while (runNext(untilMs)) {
+  while (runFirst(limitMs, atLimitToo)) {
     ++ran;
     if (stop && stop()) return ran;
   }
-  advanceClock(untilMs);
+  advanceClock(limitMs);
   return ran;
 }
 

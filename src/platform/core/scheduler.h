@@ -47,6 +47,9 @@ class Scheduler {
   // number run. stop(), if given, is asked after each event and ends the run
   // early (the clock then stays at the last event's time).
   int runUntil(double untilMs, const std::function<bool()>& stop = {});
+  // As runUntil, for the events due before timeMs and not those due at it:
+  // what fell due before an input, which comes first, and then the input.
+  int runBefore(double timeMs, const std::function<bool()>& stop = {});
 
  private:
   struct Entry {
@@ -59,6 +62,8 @@ class Scheduler {
   };
 
   void dropCancelled();
+  bool runFirst(double limitMs, bool atLimitToo);
+  int runAll(double limitMs, bool atLimitToo, const std::function<bool()>& stop);
 
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
   std::unordered_map<EventId, std::function<void()>> actions_;

@@ -24,6 +24,7 @@ void StandinAdNetwork::setAdUnit(std::string_view unitId) {
 
 void StandinAdNetwork::placeBanner(BannerSize, BannerAnchor) {
   called(AdCall::PlaceBanner);
+  if (!bannerPlaced_ || bannerUnit_ != adUnit_) ++revision_;
   bannerPlaced_ = true;
   bannerUnit_ = adUnit_;
 }
@@ -70,6 +71,7 @@ void StandinAdNetwork::presentInterstitial() {
   readyUnits_.erase(readyUnits_.begin());
   showing_ = true;
   ++shownCount_;
+  ++revision_;
 }
 
 }  // namespace kuis

@@ -10,13 +10,14 @@
 // part; this class holds only the state it draws from.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/interfaces/ad_network.h"
 #include "platform/core/ad_network_observer.h"
 #include "platform/core/handler_list.h"
 #include "platform/core/scheduler.h"
+#include "platform/interfaces/ad_network.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {
@@ -65,9 +66,16 @@ class StandinAdNetwork final : public AdNetwork {
   const std::string& shownUnit() const { return shownUnit_; }  // the unit of the one showing
   int interstitialsShown() const { return shownCount_; }
   std::size_t listenerCount() const { return listeners_.size(); }
+  // Bumped whenever what the network shows changes (the banner placed, an
+  // interstitial shown or closed), so that the screen knows to draw again.
+  std::uint64_t revision() const { return revision_; }
 
   // The player dismisses the interstitial with its close control.
-  void close() { showing_ = false; }
+  void close() {
+    if (!showing_) return;
+    showing_ = false;
+    ++revision_;
+  }
 
  private:
   void called(AdCall call, std::string_view arg = {}) {
@@ -85,6 +93,7 @@ class StandinAdNetwork final : public AdNetwork {
   std::vector<std::string> readyUnits_;  // fetched and not yet shown, oldest first
   bool showing_ = false;
   int shownCount_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace kuis

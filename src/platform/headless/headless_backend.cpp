@@ -1,9 +1,13 @@
-// The headless back end: the platform on a virtual clock, for tests and tools.
+// The headless back end: the shipped core (StageRuntime) on a virtual clock,
+// for tests and tools.
 //
-// Implements every platform interface: frame ticks, timers, sound completions
-// and ad events all go through one Scheduler whose clock only moves when the
-// driver advances it; input is delivered at the current virtual time. Leaves
-// out drawing. Depends on the stage player and the shared platform parts.
+// Implements what is its own: the virtual clock, which only moves when the
+// driver advances it; sound passes that last their assets' lengths; storage
+// in a real directory, recorded; the lifecycle, the log and the transcript.
+// Frame pacing, timers, the random source, touch routing and the ad layer
+// are the core's, as on the desktop and in the browser; the screen is the
+// stage at one unit per unit. Leaves out drawing. Depends on the core and on
+// the stand-in ads' hit areas (render/standin_ad_touches.h).
 #include "platform/headless/headless_backend.h"
 
 #include <cmath>
@@ -12,15 +16,15 @@
 #include <utility>
 
 #include "platform/core/directory_storage.h"
+#include "platform/core/no_ad_network.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/stage_runtime.h"
+#include "platform/core/standin_ad_network.h"
 #include "platform/headless/headless_lifecycle.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/recording_log.h"
 #include "platform/headless/recording_storage.h"
-#include "platform/core/no_ad_network.h"
-#include "platform/core/scheduled_timers.h"
-#include "platform/core/scheduler.h"
-#include "platform/core/seeded_random.h"
-#include "platform/core/standin_ad_network.h"
+#include "platform/render/standin_ad_touches.h"
 
 namespace kuis {
 
@@ -84,6 +88,13 @@ std::shared_ptr<const Movie> movieForRun(std::shared_ptr<const Movie> movie,
   return copy;
 }
 
+// The core on the virtual clock (no clock of its own: the scheduler's time).
+StageRuntimeSettings runtimeSettings(const HeadlessOptions& options) {
+  StageRuntimeSettings settings;
+  settings.seed = options.seed;
+  return settings;
+}
+
 std::unique_ptr<AdNetwork> makeAdNetwork(Scheduler& scheduler, const HeadlessOptions& options) {
   StandinAdSettings settings;
   settings.readyDelayMs = options.adReadyMs;
@@ -110,29 +121,40 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
       : options(std::move(optionsIn)),
         movie(movieForRun(std::move(movieIn), options)),
         record(options.record),
-        stage(movie),
-        timers(scheduler),
-        random(options.seed),
-        sound(scheduler, *movie, recorder()),
+        core(movie, runtimeSettings(options)),
+        sound(core.scheduler(), *movie, recorder()),
         directory(options.storageDir, DirectoryStorage::Options{options.syncStorage}),
-        storage(directory, scheduler, recorder()),
+        storage(directory, core.scheduler(), recorder()),
         lifecycle([this] { exit(); }),
-        log(scheduler, recorder()),
-        ads(makeAdNetwork(scheduler, options)),
-        platform{stage, timers, random, sound, storage, lifecycle, log, *ads} {
+        log(core.scheduler(), recorder()),
+        ads(makeAdNetwork(core.scheduler(), options)) {
     transcript.setEnabled(record);
-    stage.setObserver(this);
+    core.stage().setObserver(this);
     if (StandinAdNetwork* standin = standinAds()) {
       standin->setObserver(this);
+      adTouches = std::make_unique<StandinAdTouches>(*standin);
     } else {
       static_cast<NoAdNetwork&>(*ads).setObserver(this);
     }
+    core.connect(BackEndParts{sound, storage, lifecycle, log, *ads, adTouches.get()});
+    // The screen is the stage itself, at one screen unit per stage unit: a
+    // touch's point is its stage point, and the ads lie where they would on
+    // a screen of the stage's shape.
+    core.setScreen(ScreenLayout{Rect{0, 0, movie->width, movie->height}, Letterbox{}});
+    // Loaded bytes grow before each frame, so its tick listeners see them.
+    core.pacer().setBeforeTick([this](std::int64_t k) {
+      StagePlayer& stage = core.stage();
+      const double total = stage.bytesTotal();
+      if (options.loadTotal > 0) {
+        const double loaded = static_cast<double>(k) * options.loadStep;
+        stage.setBytesLoaded(loaded < total ? loaded : total);
+      } else {
+        stage.setBytesLoaded(total);
+      }
+    });
   }
 
-  ~Impl() override {
-    stage.setObserver(nullptr);
-    scheduler.cancel(nextFrame);
-  }
+  ~Impl() override { core.stage().setObserver(nullptr); }
 
   // makeAdNetwork makes the stand-in for every setting but Unsupported.
   StandinAdNetwork* standinAds() {
@@ -141,65 +163,36 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
   }
 
   Transcript* recorder() { return record ? &transcript : nullptr; }
-
-  double frameTime(std::int64_t k) const {
-    // k * 1000 / rate rather than k * period: exact whenever the time is whole.
-    return static_cast<double>(k) * 1000.0 / movie->frameRate;
-  }
-
-  void scheduleFrame(std::int64_t k) {
-    nextFrame = scheduler.schedule(frameTime(k), [this, k] { frameTick(k); });
-  }
-
-  void frameTick(std::int64_t k) {
-    scheduleFrame(k + 1);
-    // Loaded bytes grow before the frame, so its tick listeners see them.
-    const double total = stage.bytesTotal();
-    if (options.loadTotal > 0) {
-      const double loaded = static_cast<double>(k) * options.loadStep;
-      stage.setBytesLoaded(loaded < total ? loaded : total);
-    } else {
-      stage.setBytesLoaded(total);
-    }
-    stage.advanceFrame();
-  }
+  double now() const { return core.now(); }
 
   void exit() {
-    exited = true;
-    scheduler.cancel(nextFrame);
-    if (record) transcript.add(scheduler.now(), "exit");
+    if (record) transcript.add(now(), "exit");
   }
 
   void requireLaunched(const char* what) const {
-    if (!launched)
+    if (!core.launched())
       throw std::logic_error(std::string("HeadlessBackend: ") + what + " before launch()");
   }
 
   // StageObserver: what the logic did to the stage.
   void arrived(int frame) override {
-    if (record && (stage.hasFrameAction(frame) || movie->labelAt(frame) != nullptr)) {
+    if (record && (core.stage().hasFrameAction(frame) || movie->labelAt(frame) != nullptr)) {
       const Label* label = movie->labelAt(frame);
-      transcript.add(scheduler.now(), "frame " + std::to_string(frame) + ' ' +
-                                          (label != nullptr ? label->name : std::string("-")));
+      transcript.add(now(), "frame " + std::to_string(frame) + ' ' +
+                                (label != nullptr ? label->name : std::string("-")));
     }
     if (extra != nullptr) extra->arrived(frame);
   }
   void textSet(const StageObject& object) override {
-    if (record) {
-      transcript.add(scheduler.now(), "text " + object.name() + ' ' + quoteText(object.text()));
-    }
+    if (record) transcript.add(now(), "text " + object.name() + ' ' + quoteText(object.text()));
     if (extra != nullptr) extra->textSet(object);
   }
   void visibilitySet(const StageObject& object) override {
-    if (record) {
-      transcript.add(scheduler.now(), (object.visible() ? "show " : "hide ") + object.name());
-    }
+    if (record) transcript.add(now(), (object.visible() ? "show " : "hide ") + object.name());
     if (extra != nullptr) extra->visibilitySet(object);
   }
   void pictureSet(const StageObject& object) override {
-    if (record) {
-      transcript.add(scheduler.now(), "picture " + object.name() + ' ' + object.heldPicture());
-    }
+    if (record) transcript.add(now(), "picture " + object.name() + ' ' + object.heldPicture());
     if (extra != nullptr) extra->pictureSet(object);
   }
 
@@ -213,11 +206,11 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
       body += ' ';
       body += arg;
     }
-    transcript.add(scheduler.now(), body);
+    transcript.add(now(), body);
   }
   void adEvent(const AdEvent& event) override {
     if (record && event.kind == AdEventKind::InterstitialReady) {
-      transcript.add(scheduler.now(), "ad interstitialReady");
+      transcript.add(now(), "ad interstitialReady");
     }
   }
 
@@ -225,21 +218,16 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
   std::shared_ptr<const Movie> movie;
   bool record;
   Transcript transcript;
-  Scheduler scheduler;
-  StagePlayer stage;
-  ScheduledTimerService timers;
-  SeededRandom random;
+  // The core first: every part below queues its events on its scheduler.
+  StageRuntime core;
   HeadlessSoundOutput sound;
   DirectoryStorage directory;
   RecordingStorage storage;
   HeadlessLifecycle lifecycle;
   RecordingLog log;
   std::unique_ptr<AdNetwork> ads;
-  Platform platform;
+  std::unique_ptr<StandinAdTouches> adTouches;
   StageObserver* extra = nullptr;
-  Scheduler::EventId nextFrame = 0;
-  bool launched = false;
-  bool exited = false;
 };
 
 HeadlessBackend::HeadlessBackend(std::shared_ptr<const Movie> movie, HeadlessOptions options)
@@ -248,65 +236,65 @@ HeadlessBackend::HeadlessBackend(std::shared_ptr<const Movie> movie, HeadlessOpt
 HeadlessBackend::~HeadlessBackend() = default;
 
 Platform& HeadlessBackend::platform() {
-  return impl_->platform;
+  return impl_->core.platform();
 }
 StagePlayer& HeadlessBackend::stage() {
-  return impl_->stage;
+  return impl_->core.stage();
 }
 Transcript& HeadlessBackend::transcript() {
   return impl_->transcript;
 }
 
 void HeadlessBackend::launch() {
-  if (impl_->launched) throw std::logic_error("HeadlessBackend: launch() twice");
-  impl_->launched = true;
-  impl_->scheduleFrame(1);
-  impl_->stage.start();
+  if (impl_->core.launched()) throw std::logic_error("HeadlessBackend: launch() twice");
+  impl_->core.launch();
 }
 
 bool HeadlessBackend::launched() const {
-  return impl_->launched;
+  return impl_->core.launched();
 }
 double HeadlessBackend::now() const {
-  return impl_->scheduler.now();
+  return impl_->now();
 }
 
 void HeadlessBackend::advanceBy(double ms) {
   impl_->requireLaunched("advanceBy()");
-  if (impl_->exited) return;
-  impl_->scheduler.runUntil(impl_->scheduler.now() + ms, [this] { return impl_->exited; });
+  impl_->core.runUntil(impl_->now() + ms);
 }
 
 bool HeadlessBackend::advanceUntil(const std::function<bool()>& done, double maxMs) {
   impl_->requireLaunched("advanceUntil()");
-  if (impl_->exited) return false;
-  const double deadline = impl_->scheduler.now() + maxMs;
-  while (impl_->scheduler.runNext(deadline)) {
+  StageRuntime& core = impl_->core;
+  if (core.ended()) return false;
+  const double deadline = impl_->now() + maxMs;
+  while (core.runNext(deadline)) {
     if (done()) return true;
-    if (impl_->exited) return false;
+    if (core.ended()) return false;
   }
-  impl_->scheduler.advanceClock(deadline);
+  core.runUntil(deadline);
   return false;
 }
 
 void HeadlessBackend::touch(TouchPhase phase, double x, double y) {
   impl_->requireLaunched("touch()");
-  if (impl_->exited) return;
-  impl_->stage.touch(phase, x, y);
+  // One pointer, as a single finger or the desktop's mouse.
+  const PointerPhase pointer = phase == TouchPhase::Begin  ? PointerPhase::Down
+                               : phase == TouchPhase::Move ? PointerPhase::Move
+                                                           : PointerPhase::Up;
+  impl_->core.pointer(pointer, 0, x, y);
 }
 
 void HeadlessBackend::keyDown(int keyCode) {
   impl_->requireLaunched("keyDown()");
-  if (impl_->exited) return;
-  impl_->lifecycle.keyDown(keyCode);
+  impl_->core.key(keyCode);
 }
 
 bool HeadlessBackend::exited() const {
-  return impl_->exited;
+  return impl_->lifecycle.exitRequested();
 }
 
 void HeadlessBackend::queueDraws(const std::vector<double>& draws) {
-  impl_->random.force(draws);
+  impl_->core.random().force(draws);
 }
 
 int HeadlessBackend::soundsPlaying() const {
@@ -323,7 +311,10 @@ bool HeadlessBackend::touchPointsUsed() const {
 }
 
 Scheduler& HeadlessBackend::scheduler() {
-  return impl_->scheduler;
+  return impl_->core.scheduler();
+}
+StageRuntime& HeadlessBackend::core() {
+  return impl_->core;
 }
 DirectoryStorage& HeadlessBackend::directoryStorage() {
   return impl_->directory;

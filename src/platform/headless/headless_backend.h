@@ -1,8 +1,9 @@
-// The headless back end: every platform interface on a virtual clock.
+// The headless back end: the shipped core (StageRuntime: frame pacing,
+// timers, random source, touch routing, the ad layer) on a virtual clock.
 //
-// Implements: stage driving (frame ticks), timers, random source, sound output
-// (with asset durations from the movie), private storage (a real directory),
-// lifecycle, debug log and the stand-in ad network. Leaves out: drawing.
+// Implements what is its own: the clock, sound output (with asset durations
+// from the movie), private storage (a real directory), lifecycle, debug log,
+// the stand-in ad network or none, and the transcript. Leaves out: drawing.
 // Every event (frame ticks, timer ticks, touches, keys, sound completions, ad
 // events) is delivered in time order, one at a time, on the calling thread;
 // events due at the same time go in the order they were scheduled. The same
@@ -34,6 +35,7 @@ namespace kuis {
 
 class DirectoryStorage;
 class Scheduler;
+class StageRuntime;
 class StandinAdNetwork;
 
 struct HeadlessOptions {
@@ -84,8 +86,8 @@ class HeadlessBackend {
   StagePlayer& stage();
   Transcript& transcript();
 
-  // The launch at time 0: the stage arrives at frame 1. Frame ticks follow at
-  // k * frame period.
+  // The launch at time 0: the stage arrives at frame 1. Frame ticks follow on
+  // the grid of k * frame period, while the stage needs them (FramePacer).
   void launch();
   bool launched() const;
   double now() const;  // virtual milliseconds since launch
@@ -97,7 +99,9 @@ class HeadlessBackend {
   // until maxMs have passed; says whether done() came true.
   bool advanceUntil(const std::function<bool()>& done, double maxMs);
 
-  // Input, delivered now.
+  // Input, delivered now. Touches are one pointer's, at stage points, and go
+  // through the core's routing: a touch that begins on an ad is the ads',
+  // and moves and ends of a pointer that is not down reach nothing.
   void touch(TouchPhase phase, double x, double y);
   // A key-down; the back key's default action ends the app unless cancelled.
   void keyDown(int keyCode);
@@ -115,6 +119,8 @@ class HeadlessBackend {
 
   // The event queue and its virtual clock (e.g. to schedule a test's own input).
   Scheduler& scheduler();
+  // The core under it, for tests of the core itself.
+  StageRuntime& core();
   // The real storage under the recording, e.g. to inject faults with setFaults().
   DirectoryStorage& directoryStorage();
   // The stand-in network with every ads setting but Unsupported; null then.

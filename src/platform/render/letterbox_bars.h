@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/render/letterbox.h"
+#include "platform/core/letterbox.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

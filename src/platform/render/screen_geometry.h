@@ -3,7 +3,7 @@
 // and rounded corners) and the stage letterboxed into it.
 #pragma once
 
-#include "platform/render/letterbox.h"
+#include "platform/core/letterbox.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

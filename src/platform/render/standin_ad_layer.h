@@ -12,9 +12,9 @@
 
 #include <string>
 
+#include "platform/core/letterbox.h"
 #include "platform/core/standin_ad_network.h"
 #include "platform/render/canvas.h"
-#include "platform/render/letterbox.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

@@ -10,12 +10,10 @@
 
 #include "platform/core/directory_storage.h"
 #include "platform/core/folder_sync.h"
-#include "platform/core/frame_pacer.h"
 #include "platform/core/no_ad_network.h"
+#include "platform/core/stage_runtime.h"
 #include "platform/render/cairo/font_files.h"
-#include "platform/render/touch_points.h"
-#include "platform/core/scheduled_timers.h"
-#include "platform/core/scheduler.h"
+#include "platform/render/standin_ad_touches.h"
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_lifecycle.h"
 #include "platform/sdl/sdl_mixer_library.h"
@@ -23,7 +21,6 @@
 #include "platform/sdl/sdl_stage_renderer.h"
 #include "platform/sdl/sdl_whole_frame.h"
 #include "platform/sdl/unavailable_storage.h"
-#include "platform/core/seeded_random.h"
 #include "platform/stage/movie_loader.h"
 
 namespace kuis {
@@ -131,15 +128,13 @@ struct SdlBackend::Impl {
   std::unique_ptr<ConsoleLog> ownLog;
   DebugLog* log = nullptr;
   std::shared_ptr<const Movie> movie;
-  Scheduler scheduler;
-  std::unique_ptr<ScheduledTimerService> timers;
-  std::unique_ptr<SeededRandom> random;
+  // Made once the movie is there; everything of the back end's that queues
+  // events on its scheduler goes before it.
+  std::unique_ptr<StageRuntime> core;
   std::unique_ptr<Storage> storage;
   NoAdNetwork noAds;
-  std::unique_ptr<StagePlayer> stage;
-  std::unique_ptr<FramePacer> pacer;
+  std::unique_ptr<StandinAdTouches> adTouches;
   std::unique_ptr<SdlStageRenderer> renderer;
-  std::unique_ptr<Platform> platform;
   Uint64 clockStart = 0;
 };
 
@@ -220,6 +215,10 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowWindow(window_);
   m.renderer = std::make_unique<SdlStageRenderer>(renderer_, *m.log);
+  m.core = std::make_unique<StageRuntime>(
+      m.movie, StageRuntimeSettings{.seed = options_.seed != 0 ? options_.seed : timeSeed(),
+                                    .maxCatchUpFrames = options_.maxCatchUpFrames,
+                                    .clock = [this] { return now(); }});
   wakeEvent_ = SDL_RegisterEvents(1);
   const std::uint32_t wake = wakeEvent_;
   sound_ = std::make_unique<SdlSoundOutput>(*m.movie, *m.log, [wake] {
@@ -241,32 +240,24 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     m.storage = std::make_unique<UnavailableStorage>(why);
   }
 
-  m.timers = std::make_unique<ScheduledTimerService>(m.scheduler);
-  m.random = std::make_unique<SeededRandom>(options_.seed != 0 ? options_.seed : timeSeed());
   lifecycle_ = std::make_unique<SdlLifecycle>();
   if (options_.ads == SdlBackendOptions::Ads::Standin) {
-    standin_ = std::make_unique<StandinAdNetwork>(m.scheduler, options_.standinAds);
+    standin_ = std::make_unique<StandinAdNetwork>(m.core->scheduler(), options_.standinAds);
+    m.adTouches = std::make_unique<StandinAdTouches>(*standin_);
   }
-  m.stage = std::make_unique<StagePlayer>(m.movie);
-  m.pacer = std::make_unique<FramePacer>(
-      m.scheduler, *m.stage, [this] { return now(); }, options_.maxCatchUpFrames);
-  touches_ = std::make_unique<TouchPoints>(*m.stage, standin_.get());
-  // The movie was read whole before the launch.
-  m.stage->setBytesLoaded(m.movie->totalBytes);
   AdNetwork& ads = standin_ ? static_cast<AdNetwork&>(*standin_) : m.noAds;
-  m.platform = std::make_unique<Platform>(
-      Platform{*m.stage, *m.timers, *m.random, *sound_, *m.storage, *lifecycle_, *m.log, ads});
+  m.core->connect(BackEndParts{*sound_, *m.storage, *lifecycle_, *m.log, ads, m.adTouches.get()});
+  // The movie was read whole before the launch.
+  m.core->stage().setBytesLoaded(m.movie->totalBytes);
 }
 
 SdlBackend::~SdlBackend() {
   Impl& m = *impl_;
-  m.platform.reset();
-  touches_.reset();
-  m.pacer.reset();
-  m.stage.reset();
+  // The parts that queue events on the core's scheduler go first.
+  m.adTouches.reset();
   standin_.reset();
-  m.timers.reset();
   sound_.reset();
+  m.core.reset();
   m.renderer.reset();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -274,10 +265,10 @@ SdlBackend::~SdlBackend() {
 }
 
 Platform& SdlBackend::platform() {
-  return *impl_->platform;
+  return impl_->core->platform();
 }
 StagePlayer& SdlBackend::stage() {
-  return *impl_->stage;
+  return impl_->core->stage();
 }
 
 double SdlBackend::now() const {
@@ -293,43 +284,26 @@ Letterbox SdlBackend::windowLetterbox() const {
 }
 
 void SdlBackend::launch() {
-  if (launched_) return;
-  launched_ = true;
-  Impl& m = *impl_;
-  const double start = now();
-  m.scheduler.advanceClock(start);
-  m.stage->start();
-  m.pacer->launch(start);
-  if (lifecycle_->exitRequested()) exited_ = true;
-}
-
-void SdlBackend::resumeFrameTicks() {
-  if (launched_ && !exited_) impl_->pacer->resume();
+  StageRuntime& core = *impl_->core;
+  if (core.launched()) return;
+  core.launch();
+  if (core.ended()) exited_ = true;
 }
 
 std::uint64_t SdlBackend::frameTicks() const {
-  return impl_->pacer->frameTicks();
+  return impl_->core->pacer().frameTicks();
 }
 std::uint64_t SdlBackend::framesSkipped() const {
-  return impl_->pacer->framesSkipped();
+  return impl_->core->pacer().framesSkipped();
 }
 
 void SdlBackend::runDue() {
   if (exited_) return;
-  Impl& m = *impl_;
-  // Asked after each event: a timer or an ad event that set the stage moving
-  // has its ticks resume from its own due time.
-  m.scheduler.runUntil(now(), [this] {
-    resumeFrameTicks();
-    return lifecycle_->exitRequested();
-  });
-  if (lifecycle_->exitRequested()) {
-    exited_ = true;
-    return;
-  }
-  sound_->deliverCompletions();
-  if (lifecycle_->exitRequested()) exited_ = true;
-  resumeFrameTicks();
+  StageRuntime& core = *impl_->core;
+  core.runDue();
+  // Passes the audio thread saw end reach the game here, on this thread.
+  core.deliver([this] { sound_->deliverCompletions(); });
+  if (core.ended()) exited_ = true;
 }
 
 AdLayerState SdlBackend::adState() const {
@@ -348,15 +322,13 @@ void SdlBackend::present() {
   bool drawn = false;
   if (framesPresented_ == 0) {
     CairoImages images([&m](const std::string& line) { m.log->write(line); });
-    drawn = drawWholeFrame(renderer_, *m.stage, ads, pw, ph, pixelsPerPoint, images);
+    drawn = drawWholeFrame(renderer_, m.core->stage(), ads, pw, ph, pixelsPerPoint, images);
   }
-  if (!drawn) m.renderer->draw(*m.stage, ads, pw, ph, pixelsPerPoint);
+  if (!drawn) m.renderer->draw(m.core->stage(), ads, pw, ph, pixelsPerPoint);
   if (drawn || !m.renderer->drewIntoWindowSurface() || !updateDrawnRects()) {
     SDL_RenderPresent(renderer_);
   }
-  drawnRevision_ = m.stage->revision();
-  drawnAds_ = ads;
-  dirty_ = false;
+  m.core->drawn();
   if (++framesPresented_ == 1) {
     m.log->write("first frame presented " + std::to_string(std::lround(now())) + " ms after start");
     // Nothing sounds before the menu. SDL_mixer and its libraries load on a
@@ -377,21 +349,17 @@ bool SdlBackend::updateDrawnRects() {
 }
 
 void SdlBackend::drawIfChanged() {
-  if (exited_ || !launched_) return;
-  if (dirty_ || impl_->stage->revision() != drawnRevision_ || !drawnAds_ ||
-      !(*drawnAds_ == adState())) {
-    present();
-  }
+  if (exited_) return;
+  if (impl_->core->needsDraw()) present();
 }
 
 bool SdlBackend::step(double maxWaitMs) {
   if (exited_) return false;
-  resumeFrameTicks();  // for changes made between turns
   runDue();
   drawIfChanged();
   if (exited_) return false;
   double wait = std::max(0.0, maxWaitMs);
-  if (std::optional<double> due = impl_->scheduler.nextDue()) {
+  if (std::optional<double> due = impl_->core->nextWake()) {
     wait = std::clamp(*due - now(), 0.0, wait);
   }
   SDL_Event event;
@@ -413,45 +381,30 @@ int SdlBackend::run() {
   return 0;
 }
 
-void SdlBackend::touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger,
+void SdlBackend::touchPoint(PointerPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger,
                             double x, double y) {
   std::int64_t pointer = 0;
   if (!mouse) {
     const auto key = std::make_pair(device, finger);
     auto it = fingers_.find(key);
     if (it == fingers_.end()) {
-      if (phase != PointPhase::Down) return;  // a finger that came down elsewhere
+      if (phase != PointerPhase::Down) return;  // a finger that came down elsewhere
       it = fingers_.emplace(key, nextFinger_++).first;
     }
     pointer = it->second;
-    if (phase == PointPhase::Up) fingers_.erase(it);
+    if (phase == PointerPhase::Up) fingers_.erase(it);
   }
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  touches_->setScreen(Rect{0, 0, static_cast<double>(ww), static_cast<double>(wh)},
-                      windowLetterbox());
-  switch (phase) {
-    case PointPhase::Down:
-      // A point still down has lost its end on the way (the window missed a
-      // release): that touch ends where it last was, and this one begins.
-      touches_->cancel(pointer);
-      touches_->begin(pointer, x, y);
-      break;
-    case PointPhase::Move:
-      touches_->move(pointer, x, y);
-      break;
-    case PointPhase::Up:
-      touches_->end(pointer, x, y);
-      break;
-  }
+  StageRuntime& core = *impl_->core;
+  core.setScreen(ScreenLayout{Rect{0, 0, static_cast<double>(ww), static_cast<double>(wh)},
+                              windowLetterbox()});
+  core.pointer(phase, pointer, x, y);
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
   if (exited_) return;
-  // Whatever fell due before this event happens before it.
-  runDue();
-  if (exited_) return;
-  impl_->scheduler.advanceClock(now());
+  StageRuntime& core = *impl_->core;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   switch (event.type) {
@@ -466,12 +419,12 @@ void SdlBackend::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // The window will not hear the ends of the touches down now: each
         // ends where it last was.
-        touches_->cancelAll();
+        core.cancelPointers();
         fingers_.clear();
       }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         impl_->renderer->clearCache();
-        dirty_ = true;
+        core.invalidate();
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -480,27 +433,27 @@ void SdlBackend::handle(const SDL_Event& event) {
         // system says so with an expose): the next frame is drawn and shown
         // whole.
         impl_->renderer->invalidate();
-        dirty_ = true;
+        core.invalidate();
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The GPU lost what it held: every texture is made again at the next draw.
       impl_->renderer->clearCache();
-      dirty_ = true;
+      core.invalidate();
       break;
-    // The mouse is one touch point and each finger another; none counts
-    // twice, as SDL makes no mouse events of touches nor touches of the mouse
-    // (and any it made would be marked and are passed over).
+    // The mouse is one pointer and each finger another; none counts twice, as
+    // SDL makes no mouse events of touches nor touches of the mouse (and any
+    // it made would be marked and are passed over).
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      touchPoint(event.type == SDL_MOUSEBUTTONDOWN ? PointPhase::Down : PointPhase::Up, true, 0, 0,
-                 event.button.x, event.button.y);
+      touchPoint(event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, true, 0,
+                 0, event.button.x, event.button.y);
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      touchPoint(PointPhase::Move, true, 0, 0, event.motion.x, event.motion.y);
+      touchPoint(PointerPhase::Move, true, 0, 0, event.motion.x, event.motion.y);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -508,26 +461,25 @@ void SdlBackend::handle(const SDL_Event& event) {
       const SDL_TouchFingerEvent& f = event.tfinger;
       if (f.touchId == SDL_MOUSE_TOUCHID) break;
       const double x = f.x * ww, y = f.y * wh;  // fingers report fractions of the window
-      touchPoint(event.type == SDL_FINGERDOWN     ? PointPhase::Down
-                 : event.type == SDL_FINGERMOTION ? PointPhase::Move
-                                                  : PointPhase::Up,
+      touchPoint(event.type == SDL_FINGERDOWN     ? PointerPhase::Down
+                 : event.type == SDL_FINGERMOTION ? PointerPhase::Move
+                                                  : PointerPhase::Up,
                  false, f.touchId, f.fingerId, x, y);
       break;
     }
     case SDL_KEYDOWN:
       if (event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        lifecycle_->keyDown(kKeyBack);
+        core.key(kKeyBack);
       } else if (event.key.keysym.sym != kKeyBack) {
-        lifecycle_->keyDown(event.key.keysym.sym);
+        core.key(event.key.keysym.sym);
       }
       break;
     default:
-      // The wake-up from the audio thread needs nothing here: runDue drains
-      // the finished channels.
+      // The wake-up from the audio thread needs nothing here: runDue hands
+      // the finished passes over.
       break;
   }
-  if (lifecycle_->exitRequested()) exited_ = true;
-  resumeFrameTicks();
+  if (core.ended()) exited_ = true;
 }
 
 }  // namespace kuis

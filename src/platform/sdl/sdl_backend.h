@@ -1,19 +1,17 @@
-// The desktop back end: every platform interface on SDL2.
+// The desktop back end: the shared core (StageRuntime) on SDL2.
 //
-// Implements: a resizable portrait window at the stage's aspect ratio with
-// the stage letterboxed in it and drawn at the window's pixel size
-// (SdlStageRenderer), frame pacing and timers on one monotonic clock, the
-// mouse and each finger as touch points of their own, each event delivered to
-// the topmost visible object under its point, the back key and window close, sound
-// (SdlSoundOutput), private storage in SDL's pref path, a seeded random
-// source and the stand-in ad network (or none).
+// Implements what is the desktop's own: a resizable portrait window at the
+// stage's aspect ratio with the stage letterboxed in it and drawn at the
+// window's pixel size (SdlStageRenderer), the monotonic clock, the mouse and
+// each finger as pointers of their own, the back key and window close, sound
+// (SdlSoundOutput), private storage in SDL's pref path, and the stand-in ad
+// network (or none). Frame pacing, timers, the random source, touch routing
+// and the "draw now?" decision are the core's, as in the browser and headless.
 //
 // The main loop sleeps in SDL_WaitEventTimeout until the next input or the
-// next due event (a frame tick, a timer tick, an ad event), and draws only
-// when the stage or the ad layer changed, so a still screen costs next to
-// nothing. Frame ticks follow the launch's grid (FramePacer): none while a
-// tick would change nothing, at most maxCatchUpFrames run after a stall.
-// Depends on SDL2, SDL2_mixer (loaded at run time) and cairo.
+// core's next wake (a frame tick, a timer tick, an ad event), and draws only
+// when the core says the stage or the ads changed, so a still screen costs
+// next to nothing. Depends on SDL2, SDL2_mixer (loaded at run time) and cairo.
 #pragma once
 
 #include <SDL.h>
@@ -23,22 +21,21 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "platform/core/letterbox.h"
+#include "platform/core/standin_ad_network.h"
 #include "platform/interfaces/platform.h"
-#include "platform/render/letterbox.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie.h"
-#include "platform/core/standin_ad_network.h"
 
 namespace kuis {
 
 class SdlSoundOutput;
 class SdlLifecycle;
-class TouchPoints;
+enum class PointerPhase;
 
 // SDL could not start (no video, no window, no renderer).
 class SdlError : public std::runtime_error {
@@ -119,12 +116,10 @@ class SdlBackend {
   struct Impl;
   void runDue();
   void handle(const SDL_Event& event);
-  enum class PointPhase { Down, Move, Up };
-  // A touch point's event at a window point in the window's logical units:
-  // the mouse's left button (mouse true), or one finger of one device.
-  void touchPoint(PointPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
+  // A pointer's event at a window point in the window's logical units: the
+  // mouse's left button (mouse true), or one finger of one device.
+  void touchPoint(PointerPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
                   double y);
-  void resumeFrameTicks();
   void drawIfChanged();
   // Shows what the renderer drew into the window's surface; false if the
   // window system would not take it.
@@ -140,13 +135,10 @@ class SdlBackend {
   std::unique_ptr<StandinAdNetwork> standin_;
   std::filesystem::path storageDir_;
   std::uint32_t wakeEvent_ = 0;
-  bool launched_ = false, exited_ = false, dirty_ = true;
-  std::uint64_t drawnRevision_ = 0;
-  std::optional<AdLayerState> drawnAds_;
+  bool exited_ = false;
   std::uint64_t framesPresented_ = 0;
-  // The touch points, each followed on its own (touch_points.h): the mouse is
-  // pointer 0, and each finger down gets a pointer of its own.
-  std::unique_ptr<TouchPoints> touches_;
+  // The core's pointers: the mouse is pointer 0, and each finger down gets a
+  // pointer of its own.
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, std::int64_t> fingers_;
   std::int64_t nextFinger_ = 1;
 };

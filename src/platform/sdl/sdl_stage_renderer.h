@@ -24,9 +24,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/letterbox.h"
 #include "platform/interfaces/debug_log.h"
 #include "platform/render/cairo/cairo_canvas.h"
-#include "platform/render/letterbox.h"
 #include "platform/render/letterbox_bars.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/sdl/surface_pixels.h"

@@ -2,7 +2,8 @@
 
 #include <cairo.h>
 
-#include "platform/render/letterbox.h"
+#include "platform/core/letterbox.h"
+#include "platform/render/affine.h"
 #include "platform/render/letterbox_bars.h"
 #include "platform/render/stage_painter.h"
 

@@ -40,6 +40,21 @@ struct Transform {
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 };
 
+// The transform that applies inner first, then outer: the loader flattens
+// nested transforms with it, and renderers place pictures on the screen.
+inline Transform compose(const Transform& outer, const Transform& inner) {
+  return Transform{outer.a * inner.a + outer.c * inner.b,
+                   outer.b * inner.a + outer.d * inner.b,
+                   outer.a * inner.c + outer.c * inner.d,
+                   outer.b * inner.c + outer.d * inner.d,
+                   outer.a * inner.e + outer.c * inner.f + outer.e,
+                   outer.b * inner.e + outer.d * inner.f + outer.f};
+}
+
+struct Point {
+  double x = 0, y = 0;
+};
+
 // One segment of a path, in the picture's own coordinates. Arcs are flattened
 // into cubic curves by the loader so that every renderer needs only these four.
 struct PathSegment {

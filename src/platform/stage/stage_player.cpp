@@ -16,12 +16,6 @@ std::string inQuotes(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
-struct TickListener {
-  HandlerId id;
-  std::function<void()> fn;
-  bool removed = false;  // removed during a tick; erased after it
-};
-
 }  // namespace
 
 struct StagePlayer::Impl {
@@ -52,8 +46,6 @@ struct StagePlayer::Impl {
     o.heldPictureId_ = nullptr;
     o.pictureIndex_ = 0;
     o.serial_ = nextSerial++;
-    o.dispatching_ = 0;
-    o.handlersToErase_ = false;
     o.removed_ = false;
   }
   // An object to make anew: a removed one from the pool when there is one.
@@ -66,9 +58,7 @@ struct StagePlayer::Impl {
   std::vector<StageObject*> made;  // objects made by the running arrival
   bool consistent = false;         // the live placements are exactly the frame's
 
-  std::vector<std::unique_ptr<TickListener>> listeners;
-  int tickDepth = 0;
-  bool listenersToErase = false;
+  HandlerList<> listeners;  // per-frame tick listeners
 
   std::map<std::string, Behaviour, std::less<>> behaviours;
 
@@ -165,36 +155,15 @@ Rect StageObject::stageBounds() const {
 
 void StageObject::addTouchHandler(TouchPhase phase, const HandlerId& id,
                                   std::function<void(const TouchEvent&)> handler) {
-  auto& list = handlers_[static_cast<int>(phase)];
-  for (const auto& h : list) {
-    if (!h->removed && h->id == id) return;
-  }
-  auto entry = std::make_unique<Handler>();
-  entry->id = id;
-  entry->fn = std::move(handler);
-  list.push_back(std::move(entry));
+  handlers_[static_cast<int>(phase)].add(id, std::move(handler));
 }
 
 void StageObject::removeTouchHandler(TouchPhase phase, const HandlerId& id) {
-  auto& list = handlers_[static_cast<int>(phase)];
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if ((*it)->removed || (*it)->id != id) continue;
-    if (dispatching_ > 0) {
-      // The dispatch may be running this very handler: erase it afterwards.
-      (*it)->removed = true;
-      handlersToErase_ = true;
-    } else {
-      list.erase(it);
-    }
-    return;
-  }
+  handlers_[static_cast<int>(phase)].remove(id);
 }
 
 bool StageObject::hasTouchHandler(TouchPhase phase, const HandlerId& id) const {
-  for (const auto& h : handlers_[static_cast<int>(phase)]) {
-    if (!h->removed && h->id == id) return true;
-  }
-  return false;
+  return handlers_[static_cast<int>(phase)].contains(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -456,21 +425,7 @@ void StagePlayer::advanceFrame() {
   if (m.listeners.empty()) return;
   CallbackScope scope(*this);
   // Listeners added during the tick wait for the next one.
-  const std::size_t count = m.listeners.size();
-  ++m.tickDepth;
-  struct Leave {
-    Impl& m;
-    ~Leave() {
-      if (--m.tickDepth == 0 && m.listenersToErase) {
-        std::erase_if(m.listeners, [](const auto& l) { return l->removed; });
-        m.listenersToErase = false;
-      }
-    }
-  } leave{m};
-  for (std::size_t i = 0; i < count; ++i) {
-    TickListener* listener = m.listeners[i].get();
-    if (!listener->removed) listener->fn();
-  }
+  m.listeners.dispatch();
 }
 
 StagePlayer::Census StagePlayer::census() const {
@@ -489,36 +444,17 @@ bool StagePlayer::needsFrameTicks() const {
   if (!started_) return false;
   const Impl& m = *impl_;
   if (playing_ && frame_ < m.index->frameCount) return true;
-  for (const auto& listener : m.listeners) {
-    if (!listener->removed) return true;
-  }
+  if (!m.listeners.empty()) return true;
   return std::any_of(m.animated.begin(), m.animated.end(),
                      [](const StageObject* object) { return !object->heldPictureId_; });
 }
 
 void StagePlayer::addFrameTickListener(const HandlerId& id, std::function<void()> listener) {
-  Impl& m = *impl_;
-  for (const auto& l : m.listeners) {
-    if (!l->removed && l->id == id) return;
-  }
-  auto entry = std::make_unique<TickListener>();
-  entry->id = id;
-  entry->fn = std::move(listener);
-  m.listeners.push_back(std::move(entry));
+  impl_->listeners.add(id, std::move(listener));
 }
 
 void StagePlayer::removeFrameTickListener(const HandlerId& id) {
-  Impl& m = *impl_;
-  for (auto it = m.listeners.begin(); it != m.listeners.end(); ++it) {
-    if ((*it)->removed || (*it)->id != id) continue;
-    if (m.tickDepth > 0) {
-      (*it)->removed = true;
-      m.listenersToErase = true;
-    } else {
-      m.listeners.erase(it);
-    }
-    return;
-  }
+  impl_->listeners.remove(id);
 }
 
 StageObject* StagePlayer::find(std::string_view name) {
@@ -620,23 +556,9 @@ void StagePlayer::touch(TouchPhase phase, double x, double y) {
   if (list.empty()) return;
 
   CallbackScope scope(*this);  // keeps o alive should a handler's jump remove it
-  ++o.dispatching_;
-  struct Leave {
-    StageObject& o;
-    std::vector<std::unique_ptr<StageObject::Handler>>& list;
-    ~Leave() {
-      if (--o.dispatching_ == 0 && o.handlersToErase_) {
-        std::erase_if(list, [](const auto& h) { return h->removed; });
-        o.handlersToErase_ = false;
-      }
-    }
-  } leave{o, list};
-  // Handlers attached during the dispatch wait for the next event.
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count && !o.removed_; ++i) {
-    StageObject::Handler* handler = list[i].get();
-    if (!handler->removed) handler->fn(event);
-  }
+  // Handlers attached during the dispatch wait for the next event; once a
+  // handler's jump takes the object off the stage, the rest are not called.
+  list.dispatchUntil([&o] { return o.removed_; }, event);
 }
 
 void StagePlayer::forEachVisible(const std::function<void(const StageObject&)>& visit) const {

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/handler_list.h"
 #include "platform/interfaces/handler_id.h"
 #include "platform/stage/movie.h"
 
@@ -97,11 +98,6 @@ class StageObject {
 
  private:
   friend class StagePlayer;
-  struct Handler {
-    HandlerId id;
-    std::function<void(const TouchEvent&)> fn;
-    bool removed = false;  // detached during a dispatch; erased after it
-  };
   void checkOnStage() const;
 
   StagePlayer* player_ = nullptr;
@@ -118,12 +114,9 @@ class StageObject {
   const std::map<std::string, std::string>* named_ = nullptr;
   std::size_t pictureIndex_ = 0;  // for clips shown in turn
   const std::string* heldPictureId_ = nullptr;
-  // Boxed so that a handler attached during a dispatch cannot move the one running.
-  std::vector<std::unique_ptr<Handler>> handlers_[3];
-  std::uint64_t serial_ = 0;  // unique per made object; never reused
+  HandlerList<const TouchEvent&> handlers_[3];  // by TouchPhase
+  std::uint64_t serial_ = 0;                    // unique per made object; never reused
   int placementIndex_ = -1;   // index into Movie::placements, -1 for run-time objects
-  int dispatching_ = 0;       // touch dispatches in progress on this object
-  bool handlersToErase_ = false;
   bool removed_ = false;      // off the stage; kept alive until the running callbacks end
   bool positionSet_ = false;  // the logic moved it: tweens of x, y stop applying
 };

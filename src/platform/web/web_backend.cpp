@@ -1,14 +1,11 @@
 #include "platform/web/web_backend.h"
 
-#include <cmath>
+#include <algorithm>
 
-#include "platform/core/frame_pacer.h"
-#include "platform/render/stage_repainter.h"
-#include "platform/render/touch_points.h"
-#include "platform/core/scheduled_timers.h"
-#include "platform/core/scheduler.h"
-#include "platform/core/seeded_random.h"
+#include "platform/core/stage_runtime.h"
 #include "platform/core/standin_ad_network.h"
+#include "platform/render/stage_repainter.h"
+#include "platform/render/standin_ad_touches.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_lifecycle.h"
@@ -27,58 +24,54 @@ class PageLog final : public DebugLog {
   }
 };
 
+// The core on the page's clock, which stands still while the page is hidden.
+StageRuntimeSettings runtimeSettings(const WebBackendOptions& options) {
+  StageRuntimeSettings settings;
+  settings.seed = options.seed;
+  settings.clock = [] { return kuis_host_now(); };
+  return settings;
+}
+
 }  // namespace
 
 struct WebBackend::Impl {
   explicit Impl(std::shared_ptr<const Movie> m, const WebBackendOptions& options)
       : movie(std::move(m)),
-        timers(scheduler),
-        random(options.seed),
-        sound(scheduler, *movie),
-        ads(scheduler, options.ads),
-        stage(movie),
-        pacer(scheduler, stage, [] { return kuis_host_now(); }),
-        touches(stage, &ads),
-        platform{stage, timers, random, sound, storage, lifecycle, log, ads} {}
+        core(movie, runtimeSettings(options)),
+        sound(core.scheduler(), *movie),
+        ads(core.scheduler(), options.ads),
+        adTouches(ads) {
+    core.connect(BackEndParts{sound, storage, lifecycle, log, ads, &adTouches});
+  }
 
   std::shared_ptr<const Movie> movie;
-  Scheduler scheduler;
-  ScheduledTimerService timers;
-  SeededRandom random;
+  // The core first: every part below queues its events on its scheduler.
+  StageRuntime core;
   WebSoundOutput sound;
   WebStorage storage;
   WebLifecycle lifecycle;
   PageLog log;
   StandinAdNetwork ads;
-  StagePlayer stage;
-  FramePacer pacer;
-  TouchPoints touches;
-  Platform platform;
-  WebCanvas canvas;
+  StandinAdTouches adTouches;
+  WebCanvas canvas{movie};
   StageRepainter repainter;
   ScreenGeometry screen;
-  std::uint64_t drawnRevision = 0;
-  std::optional<AdLayerState> drawnAds;
   bool drawAsked = false;
   double wakeAsked = -1;
 };
 
 WebBackend::WebBackend(std::shared_ptr<const Movie> movie, WebBackendOptions options)
     : impl_(std::make_unique<Impl>(std::move(movie), options)) {
-  impl_->stage.setBytesLoaded(impl_->movie->totalBytes);
+  impl_->core.stage().setBytesLoaded(impl_->movie->totalBytes);
 }
 
 WebBackend::~WebBackend() = default;
 
 Platform& WebBackend::platform() {
-  return impl_->platform;
+  return impl_->core.platform();
 }
 StagePlayer& WebBackend::stage() {
-  return impl_->stage;
-}
-
-double WebBackend::now() const {
-  return kuis_host_now();
+  return impl_->core.stage();
 }
 
 AdLayerState WebBackend::adState() const {
@@ -87,102 +80,77 @@ AdLayerState WebBackend::adState() const {
 
 const std::string& WebBackend::frameLabel() const {
   static const std::string none;
-  const Label* label = impl_->movie->labelAt(impl_->stage.currentFrame());
+  const Label* label = impl_->movie->labelAt(impl_->core.stage().currentFrame());
   return label != nullptr ? label->name : none;
 }
 
 void WebBackend::launch() {
-  if (launched_) return;
-  launched_ = true;
-  Impl& m = *impl_;
-  const double start = now();
-  m.scheduler.advanceClock(start);
-  m.stage.start();
-  m.pacer.launch(start);
+  if (impl_->core.launched()) return;
+  impl_->core.launch();
   afterEntry();
 }
 
 void WebBackend::afterEntry() {
   Impl& m = *impl_;
-  if (m.lifecycle.exitRequested() && !exited_) {
+  if (exited_) return;
+  if (m.core.ended()) {
     exited_ = true;
-    m.pacer.halt();
     m.sound.stopAll();
     kuis_host_wake_at(-1);
     kuis_host_exit();
     return;
   }
-  if (exited_) return;
-  m.pacer.resume();
-  const std::optional<double> due = m.scheduler.nextDue();
+  const std::optional<double> due = m.core.nextWake();
   const double wake = due ? *due : -1;
   if (wake != m.wakeAsked) {
     m.wakeAsked = wake;
     kuis_host_wake_at(wake);
   }
-  if (!m.drawAsked &&
-      (m.stage.revision() != m.drawnRevision || !m.drawnAds || !(*m.drawnAds == adState()))) {
+  if (!m.drawAsked && m.core.needsDraw()) {
     m.drawAsked = true;
     kuis_host_request_draw();
   }
 }
 
 void WebBackend::wake() {
-  if (exited_ || !launched_) return;
   Impl& m = *impl_;
   m.wakeAsked = -1;  // the page's wake has been used
-  // Asked after each event: a timer or an ad event that set the stage moving
-  // has its ticks resume from its own due time.
-  m.scheduler.runUntil(now(), [&m] {
-    m.pacer.resume();
-    return m.lifecycle.exitRequested();
-  });
+  m.core.runDue();
   afterEntry();
 }
 
 bool WebBackend::draw() {
   Impl& m = *impl_;
   m.drawAsked = false;
-  if (exited_ || !launched_ || m.screen.pixelW <= 0 || m.screen.pixelH <= 0) return false;
+  if (exited_ || !m.core.launched() || m.screen.pixelW <= 0 || m.screen.pixelH <= 0) return false;
   m.canvas.reset();
-  const AdLayerState ads = adState();
-  const bool drew = m.repainter.draw(m.canvas, m.stage, ads, m.screen);
-  m.drawnRevision = m.stage.revision();
-  m.drawnAds = ads;
+  const bool drew = m.repainter.draw(m.canvas, m.core.stage(), adState(), m.screen);
+  m.core.drawn();
   return drew;
 }
 
 void WebBackend::pointer(PointerPhase phase, std::int64_t id, double x, double y) {
-  if (exited_ || !launched_) return;
-  Impl& m = *impl_;
-  // Whatever fell due before this event happens before it.
-  m.scheduler.runUntil(now(), [&m] {
-    m.pacer.resume();
-    return m.lifecycle.exitRequested();
-  });
-  if (!m.lifecycle.exitRequested()) {
-    m.scheduler.advanceClock(now());
-    switch (phase) {
-      case PointerPhase::Down:
-        m.touches.begin(id, x, y);
-        break;
-      case PointerPhase::Move:
-        m.touches.move(id, x, y);
-        break;
-      case PointerPhase::Up:
-        m.touches.end(id, x, y);
-        break;
-      case PointerPhase::Cancel:
-        m.touches.cancel(id);
-        break;
-    }
+  kuis::PointerPhase core = kuis::PointerPhase::Down;
+  switch (phase) {
+    case PointerPhase::Down:
+      core = kuis::PointerPhase::Down;
+      break;
+    case PointerPhase::Move:
+      core = kuis::PointerPhase::Move;
+      break;
+    case PointerPhase::Up:
+      core = kuis::PointerPhase::Up;
+      break;
+    case PointerPhase::Cancel:
+      core = kuis::PointerPhase::Cancel;
+      break;
   }
+  impl_->core.pointer(core, id, x, y);
   afterEntry();
 }
 
 bool WebBackend::key(int keyCode) {
-  if (exited_ || !launched_) return false;
-  const bool cancelled = impl_->lifecycle.keyDown(keyCode);
+  const bool cancelled = impl_->core.key(keyCode);
   afterEntry();
   return cancelled;
 }
@@ -199,9 +167,10 @@ void WebBackend::resize(const Viewport& v) {
   m.screen.pixelRatio = v.pixelRatio;
   m.screen.box = box_;
   m.screen.adArea = Rect{v.safeLeft, v.safeTop, safeW, safeH};
-  m.touches.setScreen(m.screen.adArea, box_);
+  m.core.setScreen(ScreenLayout{m.screen.adArea, box_});
   // A canvas whose size was set has lost its pixels.
   m.repainter.invalidate();
+  m.core.invalidate();
   if (!m.drawAsked) {
     m.drawAsked = true;
     kuis_host_request_draw();
@@ -209,18 +178,25 @@ void WebBackend::resize(const Viewport& v) {
 }
 
 void WebBackend::soundEnded(int channel) {
-  impl_->sound.ended(channel);
+  Impl& m = *impl_;
+  // Its notice is queued at the moment the page reported it, and runs with
+  // whatever else is due by then.
+  m.core.deliver([&m, channel] { m.sound.ended(channel); });
   wake();
 }
 
 void WebBackend::soundFailed(int channel) {
-  impl_->sound.failed(channel);
+  Impl& m = *impl_;
+  m.core.deliver([&m, channel] { m.sound.failed(channel); });
   afterEntry();
 }
 
 void WebBackend::setLoadProgress(double loaded, double total) {
-  impl_->stage.setBytesTotal(total);
-  impl_->stage.setBytesLoaded(loaded);
+  Impl& m = *impl_;
+  m.core.deliver([&m, loaded, total] {
+    m.core.stage().setBytesTotal(total);
+    m.core.stage().setBytesLoaded(loaded);
+  });
   afterEntry();
 }
 

@@ -1,27 +1,29 @@
-// The browser back end: every platform interface in a web page, through the
-// page's JS host (web_host.h, host/kuis.js).
+// The browser back end: the shared core (StageRuntime) in a web page,
+// through the page's JS host (web_host.h, host/).
 //
-// Implements: the stage letterboxed in the page's safe area and drawn on a
-// Canvas 2D at the device's pixel density, only what changed redrawn
-// (StageRepainter); frame ticks and timers on the game's clock, which stands
-// still while the page is hidden; pointer events as touch points, one per
-// pointer; sound on Web Audio (WebSoundOutput); storage in localStorage
-// (WebStorage); the Screen Wake Lock, the back key and ending the app
-// (WebLifecycle); a seeded random source and the stand-in ad network.
+// Implements what is the page's own: the stage letterboxed in the page's safe
+// area and drawn on a Canvas 2D at the device's pixel density, only what
+// changed redrawn (StageRepainter); the game's clock, which stands still
+// while the page is hidden; pointer events as the core's pointers; sound on
+// Web Audio (WebSoundOutput); storage in localStorage (WebStorage); the
+// Screen Wake Lock, the back key and ending the app (WebLifecycle); the
+// stand-in ad network. Frame pacing, timers, the random source, touch
+// routing and the "draw now?" decision are the core's, as on the desktop and
+// headless.
 //
 // Nothing runs unless the page calls in: for input, at the wake time the back
-// end last asked for (the next frame tick, timer tick or ad event), when a
-// sound ends, and at an animation frame it asked for because the picture
-// changed. A still page asks for no wake and no frame, and costs nothing.
+// end last asked for (the core's next wake: a frame tick, timer tick or ad
+// event), when a sound ends, and at an animation frame it asked for because
+// the core said the picture changed. A still page asks for no wake and no
+// frame, and costs nothing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "platform/core/letterbox.h"
 #include "platform/interfaces/platform.h"
-#include "platform/render/letterbox.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie.h"
 
@@ -76,13 +78,12 @@ class WebBackend {
 
  private:
   struct Impl;
-  double now() const;
   void afterEntry();
   AdLayerState adState() const;
 
   std::unique_ptr<Impl> impl_;
   Letterbox box_;
-  bool launched_ = false, exited_ = false;
+  bool exited_ = false;
 };
 
 }  // namespace kuis

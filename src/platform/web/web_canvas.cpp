@@ -1,7 +1,6 @@
 #include "platform/web/web_canvas.h"
 
-#include <cstring>
-
+#include "platform/web/web_boundary.h"
 #include "platform/web/web_host.h"
 
 namespace kuis {
@@ -13,20 +12,30 @@ std::uint32_t rgba(Color c) {
          (static_cast<std::uint32_t>(c.b) << 8) | c.a;
 }
 
-// FNV-1a over the segments' bytes.
-std::uint64_t hashOf(const std::vector<PathSegment>& path) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (const PathSegment& s : path) {
-    unsigned char bytes[sizeof s.pts + 1];
-    bytes[0] = static_cast<unsigned char>(s.op);
-    std::memcpy(bytes + 1, s.pts, sizeof s.pts);
-    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+int alignCode(TextAlign align) {
+  switch (align) {
+    case TextAlign::Center:
+      return web::kAlignCenter;
+    case TextAlign::Right:
+      return web::kAlignRight;
+    case TextAlign::Left:
+      break;
   }
-  return h;
+  return web::kAlignLeft;
 }
 
-int alignCode(TextAlign align) {
-  return align == TextAlign::Center ? 1 : align == TextAlign::Right ? 2 : 0;
+double opCode(PathSegment::Op op) {
+  switch (op) {
+    case PathSegment::Op::MoveTo:
+      return web::kPathMoveTo;
+    case PathSegment::Op::LineTo:
+      return web::kPathLineTo;
+    case PathSegment::Op::CubicTo:
+      return web::kPathCubicTo;
+    case PathSegment::Op::Close:
+      break;
+  }
+  return web::kPathClose;
 }
 
 }  // namespace
@@ -53,29 +62,57 @@ void WebCanvas::fillRect(const Rect& r, Color color) {
   kuis_host_canvas_fill_rect(r.x, r.y, r.w, r.h, rgba(color));
 }
 
-int WebCanvas::pathHandle(const std::vector<PathSegment>& path) {
-  // The address and the contents both: a temporary path that happens to lie
-  // where another lay is not taken for it.
-  const Key key{path.data(), path.size(), hashOf(path)};
-  if (auto found = paths_.find(key); found != paths_.end()) return found->second;
+WebCanvas::WebCanvas(std::shared_ptr<const Movie> movie) : movie_(std::move(movie)) {
+  if (!movie_) return;
+  for (const auto& [id, picture] : movie_->pictures) {
+    for (const Shape& shape : picture.shapes) {
+      if (shape.kind == Shape::Kind::Path && !shape.path.empty()) handles_.emplace(&shape.path, 0);
+    }
+  }
+}
+
+WebCanvas::~WebCanvas() {
+  for (const auto& [path, handle] : handles_) {
+    if (handle != 0) kuis_host_path_release(handle);
+  }
+}
+
+const std::vector<double>& WebCanvas::segments(const std::vector<PathSegment>& path) {
   scratch_.clear();
   for (const PathSegment& s : path) {
-    scratch_.push_back(static_cast<double>(s.op));
+    scratch_.push_back(opCode(s.op));
     scratch_.insert(scratch_.end(), s.pts, s.pts + 6);
   }
-  const int handle = kuis_host_path_make(scratch_.data(), static_cast<int>(path.size()));
-  paths_.emplace(key, handle);
-  return handle;
+  return scratch_;
+}
+
+int WebCanvas::handleOf(const std::vector<PathSegment>& path) {
+  const auto found = handles_.find(&path);
+  if (found == handles_.end()) return 0;
+  if (found->second == 0) {
+    found->second = kuis_host_path_make(segments(path).data(), static_cast<int>(path.size()));
+    ++made_;
+  }
+  return found->second;
 }
 
 void WebCanvas::fillPath(const std::vector<PathSegment>& path, Color color) {
   if (path.empty()) return;
-  kuis_host_path_fill(pathHandle(path), rgba(color));
+  if (const int handle = handleOf(path)) {
+    kuis_host_path_fill(handle, rgba(color));
+  } else {
+    kuis_host_path_fill_once(segments(path).data(), static_cast<int>(path.size()), rgba(color));
+  }
 }
 
 void WebCanvas::strokePath(const std::vector<PathSegment>& path, Color color, double width) {
   if (path.empty()) return;
-  kuis_host_path_stroke(pathHandle(path), rgba(color), width);
+  if (const int handle = handleOf(path)) {
+    kuis_host_path_stroke(handle, rgba(color), width);
+  } else {
+    kuis_host_path_stroke_once(segments(path).data(), static_cast<int>(path.size()), rgba(color),
+                               width);
+  }
 }
 
 void WebCanvas::fillText(std::string_view text, double x, double y, const TextStyle& style) {

@@ -1,7 +1,8 @@
 // The page's side of the browser back end: the functions that the JS host
-// (host/host_library.js, which hands each call on to host/kuis.js) gives the
+// (host/host_library.js, which hands each call on to host/page/) gives the
 // wasm module. Strings are UTF-8, passed as pointer and length; colours are
-// 0xRRGGBBAA; coordinates of the canvas are device pixels.
+// 0xRRGGBBAA; coordinates of the canvas are device pixels. The codes these
+// calls take and return are web_boundary.h's.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,17 @@ void kuis_host_canvas_transform(double a, double b, double c, double d, double e
 void kuis_host_canvas_alpha(double alpha);
 void kuis_host_canvas_clip(double x, double y, double w, double h);
 void kuis_host_canvas_fill_rect(double x, double y, double w, double h, std::uint32_t rgba);
-// A Path2D made once from count segments of 7 doubles each (op, then six
-// coordinates; ops 0 move, 1 line, 2 cubic, 3 close); the handle is never 0.
+// A Path2D made once from count segments of kPathSegmentDoubles each (a
+// kPath op, then six coordinates), kept until released; the handle is never 0.
 int kuis_host_path_make(const double* segments, int count);
 void kuis_host_path_fill(int path, std::uint32_t rgba);
 void kuis_host_path_stroke(int path, std::uint32_t rgba, double width);
-// align: 0 left, 1 centre, 2 right.
+void kuis_host_path_release(int path);
+// A path drawn once from its segments, and not kept.
+void kuis_host_path_fill_once(const double* segments, int count, std::uint32_t rgba);
+void kuis_host_path_stroke_once(const double* segments, int count, std::uint32_t rgba,
+                                double width);
+// align: kAlignLeft, kAlignCenter or kAlignRight.
 void kuis_host_text_fill(const char* text, int length, double x, double y, double size, int bold,
                          int align, std::uint32_t rgba);
 double kuis_host_text_measure(const char* text, int length, double size, int bold);
@@ -36,15 +42,16 @@ void kuis_host_wake_at(double time);
 void kuis_host_request_draw();
 
 // Sound: a pass of the movie's sound number asset on a new channel. Returns
-// 0 if it cannot play at all (no audio); later kuis_sound_ended or
-// kuis_sound_failed tells how the pass ended.
+// kSoundUnavailable if it cannot play at all (no audio); later
+// kuis_sound_ended or kuis_sound_failed tells how the pass ended.
 int kuis_host_sound_play(int channel, int asset);
 void kuis_host_sound_stop_all();
 void kuis_host_sound_volume(double volume);
 
-// Storage of the page. get returns 1 with the bytes, 0 when there is no such
-// item, -1 with the reason; set returns 0, or -1 with the reason. What comes
-// back in *data was allocated with malloc; the caller frees it.
+// Storage of the page. get returns kStorageFound with the bytes,
+// kStorageNoItem, or kStorageFailed with the reason; set returns
+// kStorageWritten, or kStorageFailed with the reason. What comes back in
+// *data was allocated with malloc; the caller frees it.
 int kuis_host_storage_get(const char* key, int keyLength, char** data, int* length);
 int kuis_host_storage_set(const char* key, int keyLength, const char* bytes, int length,
                           char** error, int* errorLength);

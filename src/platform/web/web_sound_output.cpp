@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/web/web_boundary.h"
 #include "platform/web/web_host.h"
 
 namespace kuis {
@@ -12,7 +13,8 @@ std::shared_ptr<SoundChannel> WebSoundOutput::play(std::string_view asset) {
                                   [&](const SoundAsset& s) { return s.name == asset; });
   if (found == sounds.end()) return std::make_shared<PassChannel>();
   std::shared_ptr<PassChannel> channel = channels_.begin();
-  if (kuis_host_sound_play(channel->id(), static_cast<int>(found - sounds.begin())) == 0) {
+  if (kuis_host_sound_play(channel->id(), static_cast<int>(found - sounds.begin())) ==
+      web::kSoundUnavailable) {
     channels_.fail(channel);  // no audio: silent, never completing
   }
   return channel;

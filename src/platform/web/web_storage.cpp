@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/web/web_boundary.h"
 #include "platform/web/web_host.h"
 
 namespace kuis {
@@ -10,7 +11,7 @@ namespace kuis {
 namespace {
 
 std::string keyOf(std::string_view name) {
-  return "kuis/" + std::string(name);
+  return web::kStoragePrefix + std::string(name);
 }
 
 std::string taken(char* data, int length) {
@@ -36,7 +37,8 @@ std::string WebStorage::set(std::string_view name, std::string_view bytes) {
   char* error = nullptr;
   int length = 0;
   if (kuis_host_storage_set(key.data(), static_cast<int>(key.size()), bytes.data(),
-                            static_cast<int>(bytes.size()), &error, &length) != 0) {
+                            static_cast<int>(bytes.size()), &error,
+                            &length) != web::kStorageWritten) {
     return taken(error, length);
   }
   taken(error, length);
@@ -44,19 +46,20 @@ std::string WebStorage::set(std::string_view name, std::string_view bytes) {
 }
 
 bool WebStorage::exists(std::string_view name) {
-  return get(name).status == 1;
+  return get(name).status == web::kStorageFound;
 }
 
 StorageRead WebStorage::read(std::string_view name) {
   Item item = get(name);
-  if (item.status == 1) return StorageRead{std::move(item.bytes), ""};
-  return StorageRead{std::nullopt, item.status == 0 ? "no such file" : item.bytes};
+  if (item.status == web::kStorageFound) return StorageRead{std::move(item.bytes), ""};
+  return StorageRead{std::nullopt,
+                     item.status == web::kStorageNoItem ? "no such file" : item.bytes};
 }
 
 std::string WebStorage::create(std::string_view name, std::string_view bytes) {
   const Item item = get(name);
-  if (item.status == 1) return "";
-  if (item.status < 0) return item.bytes;
+  if (item.status == web::kStorageFound) return "";
+  if (item.status == web::kStorageFailed) return item.bytes;
   return set(name, bytes);
 }
 

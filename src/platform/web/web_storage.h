@@ -22,7 +22,7 @@ class WebStorage final : public Storage {
 
  private:
   struct Item {
-    int status = 0;     // 1 there, 0 absent, -1 failed
+    int status = 0;     // web_boundary.h's kStorageFound, kStorageNoItem or kStorageFailed
     std::string bytes;  // the bytes, or why it failed
   };
   Item get(std::string_view name);

@@ -9,12 +9,15 @@
 //   await suite.close();
 //
 // Game works on anything with Playwright's page.evaluate/waitForFunction and
-// a CDP session's send, so that raw_chromium.js pages can use it too.
+// a screen of fingers (tools/web/touch.js; by default over a CDP session's
+// send), so that raw_chromium.js pages and the other engines' pages
+// (engines.js) can use it too.
 'use strict';
 
 const { launchBrowser, serveSite, PHONE } = require('../../../tools/web/browser.js');
-const { planRoute, samplePoints } = require('./ball_route.js');
+const { devToolsScreen, drag, tap } = require('../../../tools/web/touch.js');
 const { rightTarget, wrongTarget, questionOf } = require('./catalogue.js');
+const { askKuisSim, startKuisSim } = require('./kuis_sim.js');
 
 // Loading and the intro take about 3.5 s here; CI machines may be slower.
 const MENU_TIMEOUT_MS = 30000;
@@ -29,12 +32,26 @@ function overlaps(a, b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// The points a finger passes through along the route, at most step apart.
+function samplePoints(start, route, step) {
+  const points = [];
+  let from = start;
+  for (const to of route) {
+    const n = Math.max(1, Math.ceil(Math.hypot(to.x - from.x, to.y - from.y) / step));
+    for (let i = 1; i <= n; i++) {
+      points.push({ x: from.x + ((to.x - from.x) * i) / n, y: from.y + ((to.y - from.y) * i) / n });
+    }
+    from = to;
+  }
+  return points;
+}
+
 class Game {
-  constructor(page, cdp, url) {
+  constructor(page, cdp, url, screen = devToolsScreen((method, params) => cdp.send(method, params))) {
     this.page = page;
     this.cdp = cdp;
     this.url = url;
-    this.touchId = 1;
+    this.screen = screen;
   }
 
   // ---- Inspection ----------------------------------------------------------
@@ -76,38 +93,30 @@ class Game {
 
   // ---- Touch ---------------------------------------------------------------
 
+  // Raw CDP touch events, for gestures of several fingers at once (Chromium).
   touch(type, points) {
     return this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   }
-  async tap(x, y) {
-    const id = this.touchId++;
-    await this.touch('touchStart', [{ x, y, id }]);
-    await this.touch('touchEnd', []);
+  tap(x, y) {
+    return tap(this.screen, { x, y });
   }
   async tapObject(name) {
     const r = await this.bounds(name);
     if (!r) throw new Error(name + ' is not on stage');
-    const { x, y } = centre(r);
-    await this.tap(x, y);
+    await this.tap(centre(r).x, centre(r).y);
   }
   // One finger down at the first point, through the others, up at the last
   // (unless keepDown). Each move is handled before the next is sent. Returns
-  // the finger's touch id.
-  async drag(points, { keepDown = false } = {}) {
-    const id = this.touchId++;
-    await this.touch('touchStart', [{ ...points[0], id }]);
-    await this.moveFinger(id, points.slice(1));
-    if (!keepDown) await this.touch('touchEnd', []);
-    return id;
-  }
-  async moveFinger(id, points) {
-    for (const p of points) await this.touch('touchMove', [{ ...p, id }]);
+  // the finger.
+  drag(points, { keepDown = false } = {}) {
+    return drag(this.screen, points, { keepDown });
   }
 
   // ---- Play ----------------------------------------------------------------
 
   // From the menu: Play, and question 1 open.
   async play() {
+    startKuisSim();  // for the answers to come, while the menu and question 1 come up
     await this.waitForMenu();
     await this.tapObject('btn_play');
     await this.waitForLabel('1a');
@@ -123,16 +132,16 @@ class Game {
     const [ballBefore, goalBox, ...obstacles] = await Promise.all(
       ['bola', target, other, 'kotak1', 'kotak2'].map((n) => this.bounds(n)));
     const area = await this.page.evaluate(() => ({ x: 0, y: 0, width: innerWidth, height: innerHeight }));
-    const id = this.touchId++;
     const start = centre(ballBefore);
-    await this.touch('touchStart', [{ ...start, id }]);
+    const finger = await this.screen.press(start);
     // The press puts the ball's origin under the finger: its box from there on.
     const held = await this.bounds('bola');
     const ball = { dx: held.x - start.x, dy: held.y - start.y, width: held.width, height: held.height };
     const goal = centre(goalBox);
-    const route = planRoute({ start, goal, ball, obstacles, area });
+    // The simulator's path finder, in CSS pixels, with 3 of them to spare.
+    const { route } = await askKuisSim({ route: { area, ball, start, goal, obstacles, clearance: 3 } });
     if (!route) {
-      await this.touch('touchEnd', []);
+      await finger.lift();
       throw new Error('no route for the ball to ' + target);
     }
     const points = [start];
@@ -144,8 +153,8 @@ class Game {
     // Sent without waiting for each to be handled, as a quick finger's
     // samples come: the page gets them coalesced, a few per frame, and
     // the drag is over well within the 3-point seconds.
-    await Promise.all(points.slice(1).map((p) => this.touch('touchMove', [{ ...p, id }])));
-    await this.touch('touchEnd', []);
+    await finger.sweep(points.slice(1));
+    await finger.lift();
     return { points, ball, obstacles: obstacles.slice(1) };
   }
 
@@ -153,7 +162,7 @@ class Game {
   async answer(how) {
     const number = questionOf((await this.frame()).label);
     if (number === null) throw new Error('no question is open');
-    await this.dragBallOnto(how === 'right' ? rightTarget(number) : wrongTarget(number));
+    await this.dragBallOnto(await (how === 'right' ? rightTarget(number) : wrongTarget(number)));
     return number;
   }
 }
@@ -201,4 +210,4 @@ async function openGame(suite, { initScripts = [], query = '?inspect', open = tr
   return game;
 }
 
-module.exports = { startSuite, openGame, Game, centre, overlaps };
+module.exports = { startSuite, openGame, Game, centre, overlaps, samplePoints };

@@ -5,9 +5,11 @@
 // Playwright session holds becomes hidden when another tab comes in front.
 //
 //   const chrome = await launchRawChromium();
-//   const page = await chrome.openPhonePage(url);   // evaluate, waitForFunction, send
+//   const page = await chrome.openPhonePage(url);   // evaluate, waitForFunction, send, reload
 //   const cover = await chrome.coverWithTab();       // page hidden until cover.remove()
 //   await chrome.close();
+//
+// page.problems collects the page's uncaught errors and console errors.
 //
 // The protocol runs over a pipe (--remote-debugging-pipe): messages are JSON
 // texts ended by a NUL byte, commands on the browser's fd 3, answers on fd 4.
@@ -79,6 +81,16 @@ class RawPage {
     this.connection = connection;
     this.targetId = targetId;
     this.sessionId = sessionId;
+    this.problems = [];
+    connection.listeners.add((message) => {
+      if (message.sessionId !== sessionId) return;
+      if (message.method === 'Runtime.exceptionThrown') {
+        const details = message.params.exceptionDetails;
+        this.problems.push('page error: ' + ((details.exception && details.exception.description) || details.text));
+      } else if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error') {
+        this.problems.push('console error: ' + message.params.args.map((a) => a.value ?? a.description).join(' '));
+      }
+    });
   }
 
   send(method, params = {}) {
@@ -94,6 +106,30 @@ class RawPage {
       throw new Error('in the page: ' + ((details.exception && details.exception.description) || details.text));
     }
     return answer.result.value;
+  }
+
+  // The page at url (or loaded again), once its load event has fired.
+  async navigate(url = null) {
+    const loaded = new Promise((resolve) => {
+      const listener = (message) => {
+        if (message.sessionId === this.sessionId && message.method === 'Page.loadEventFired') {
+          this.connection.listeners.delete(listener);
+          resolve();
+        }
+      };
+      this.connection.listeners.add(listener);
+    });
+    if (url === null) {
+      await this.send('Page.reload');
+    } else {
+      const { errorText } = await this.send('Page.navigate', { url });
+      if (errorText) throw new Error(url + ': ' + errorText);
+    }
+    await loaded;
+  }
+
+  reload() {
+    return this.navigate();
   }
 
   // Polls fn(arg) until it is truthy; its value.
@@ -144,18 +180,7 @@ async function launchRawChromium() {
         deviceScaleFactor: PHONE.deviceScaleFactor, mobile: PHONE.isMobile,
       });
       await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-      const loaded = new Promise((resolve) => {
-        const listener = (message) => {
-          if (message.sessionId === page.sessionId && message.method === 'Page.loadEventFired') {
-            connection.listeners.delete(listener);
-            resolve();
-          }
-        };
-        connection.listeners.add(listener);
-      });
-      const { errorText } = await page.send('Page.navigate', { url });
-      if (errorText) throw new Error(url + ': ' + errorText);
-      await loaded;
+      await page.navigate(url);
       return page;
     },
 

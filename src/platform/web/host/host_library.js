@@ -1,6 +1,7 @@
 // The functions the wasm module imports from the page (web_host.h). Each
-// hands its call on to the page's host object, Module.host (kuis.js), turning
-// pointers into strings and arrays; nothing else lives here.
+// hands its call on to the page's host object, Module.host (page/boot.js),
+// turning pointers into strings and arrays; nothing else lives here, not even
+// a code of the boundary (those are web_boundary.h's, on the host's side).
 mergeInto(LibraryManager.library, {
   kuis_host_canvas_reset: function () { Module.host.canvasReset(); },
   kuis_host_canvas_save: function () { Module.host.save(); },
@@ -9,11 +10,16 @@ mergeInto(LibraryManager.library, {
   kuis_host_canvas_alpha: function (alpha) { Module.host.ctx.globalAlpha *= alpha; },
   kuis_host_canvas_clip: function (x, y, w, h) { Module.host.clipRect(x, y, w, h); },
   kuis_host_canvas_fill_rect: function (x, y, w, h, rgba) { Module.host.fillRect(x, y, w, h, rgba >>> 0); },
-  kuis_host_path_make: function (segments, count) {
-    return Module.host.pathMake(HEAPF64.subarray(segments >> 3, (segments >> 3) + count * 7));
-  },
+  kuis_host_path_make: function (segments, count) { return Module.host.pathMake(HEAPF64, segments >> 3, count); },
   kuis_host_path_fill: function (path, rgba) { Module.host.pathFill(path, rgba >>> 0); },
   kuis_host_path_stroke: function (path, rgba, width) { Module.host.pathStroke(path, rgba >>> 0, width); },
+  kuis_host_path_release: function (path) { Module.host.pathRelease(path); },
+  kuis_host_path_fill_once: function (segments, count, rgba) {
+    Module.host.pathFillOnce(HEAPF64, segments >> 3, count, rgba >>> 0);
+  },
+  kuis_host_path_stroke_once: function (segments, count, rgba, width) {
+    Module.host.pathStrokeOnce(HEAPF64, segments >> 3, count, rgba >>> 0, width);
+  },
   kuis_host_text_fill: function (text, length, x, y, size, bold, align, rgba) {
     Module.host.textFill(UTF8ToString(text, length), x, y, size, bold, align, rgba >>> 0);
   },
@@ -44,14 +50,14 @@ mergeInto(LibraryManager.library, {
   },
   kuis_host_storage_set__deps: ['malloc'],
   kuis_host_storage_set: function (key, keyLength, bytes, length, error, errorLength) {
-    var why = Module.host.storageSet(UTF8ToString(key, keyLength),
-                                     HEAPU8.slice(bytes, bytes + length));
-    if (why === null) return 0;
-    var ptr = _malloc(why.length + 1);
-    HEAPU8.set(why, ptr);
-    HEAP32[error >> 2] = ptr;
-    HEAP32[errorLength >> 2] = why.length;
-    return -1;
+    var done = Module.host.storageSet(UTF8ToString(key, keyLength), HEAPU8.slice(bytes, bytes + length));
+    if (done.bytes) {
+      var ptr = _malloc(done.bytes.length + 1);
+      HEAPU8.set(done.bytes, ptr);
+      HEAP32[error >> 2] = ptr;
+      HEAP32[errorLength >> 2] = done.bytes.length;
+    }
+    return done.status;
   },
   kuis_host_storage_persist: function () { Module.host.storagePersist(); },
 

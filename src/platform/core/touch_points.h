@@ -1,36 +1,33 @@
-// Touch points from a screen to the stand-in ad layer and the stage.
+// Touch points from a screen to the ads and the stage.
 //
 // Each pointer (a finger, the mouse, a pen) is a touch point of its own: its
 // begin, moves and end are delivered to the topmost visible object under
 // each of its points, whatever the other pointers do. A touch that begins on
-// the ad layer (the banner, or an interstitial that shows) belongs to the ad
-// layer until it ends, and none of its moves reach the stage. Points are in
-// the screen's logical units; the letterbox maps them to the stage.
+// an ad (AdLayer::hits) belongs to the ads until it ends, and none of its
+// moves reach the stage. Points are in the screen's logical units; the
+// letterbox maps them to the stage.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/core/standin_ad_network.h"
-#include "platform/render/letterbox.h"
+#include "platform/core/ad_layer.h"
 #include "platform/stage/stage_player.h"
 
 namespace kuis {
 
 class TouchPoints {
  public:
-  // The stage and the network (null when there is none) must outlive this.
-  TouchPoints(StagePlayer& stage, StandinAdNetwork* ads) : stage_(stage), ads_(ads) {}
+  // The stage and the ad layer (null when no ads show) must outlive this.
+  TouchPoints(StagePlayer& stage, AdLayer* ads) : stage_(stage), ads_(ads) {}
 
-  // The rectangle of the screen that the ad layer covers, and the letterbox
-  // of the stage, both in the screen's logical units.
-  void setScreen(const Rect& adArea, const Letterbox& box) {
-    adArea_ = adArea;
-    box_ = box;
-  }
+  void setScreen(const ScreenLayout& screen) { screen_ = screen; }
+  const ScreenLayout& screen() const { return screen_; }
 
   // A pointer went down, moved, went up. A begin of a pointer that is down
-  // already, and moves and ends of one that is not, are ignored.
+  // already has lost its end on the way (a window that missed a release):
+  // that touch ends where it last was, and this one begins. Moves and ends of
+  // a pointer that is not down are ignored.
   void begin(std::int64_t pointer, double x, double y);
   void move(std::int64_t pointer, double x, double y);
   void end(std::int64_t pointer, double x, double y);
@@ -45,13 +42,12 @@ class TouchPoints {
  private:
   struct Touch {
     bool toAds = false;
-    double x = 0, y = 0;  // the last point on the stage
+    double x = 0, y = 0;  // the last point: on the stage, or on the screen for the ads
   };
 
   StagePlayer& stage_;
-  StandinAdNetwork* ads_;
-  Rect adArea_;
-  Letterbox box_;
+  AdLayer* ads_;
+  ScreenLayout screen_;
   std::unordered_map<std::int64_t, Touch> points_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/render/affine.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {
