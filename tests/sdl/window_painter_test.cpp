@@ -17,8 +17,10 @@
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_window_painter.h"
 #include "platform/stage/movie_loader.h"
+#include "sdl_fixture.h"
 #include "support/contract_movie.h"
 #include "support/temp_dir.h"
+#include "window_surface.h"
 
 namespace kuis::testing {
 namespace {
@@ -392,6 +394,25 @@ TEST(PainterRepaint, InvalidateDrawsTheWholeWindowAgain) {
   window.painter().invalidate();
   EXPECT_EQ(window.draw(), 1);
   EXPECT_TRUE(window.same());
+}
+
+// The window's pixels after an expose are the frame's again, though nothing
+// on the stage changed: the back end has the painter draw it whole.
+TEST(PainterRepaint, AnExposedWindowIsDrawnWholeAgain) {
+  SdlRun run;
+  run.backend().launch();
+  run.stage().gotoFrame(81, false);
+  run.backend().present();
+  SDL_Window* window = run.backend().window();
+  const std::vector<std::uint32_t> frame = windowSurfacePixels(window);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = SDL_GetWindowID(window);
+  run.push(expose);
+  EXPECT_TRUE(windowSurfacePixels(window) == frame) << "the exposed window does not show the frame";
 }
 
 }  // namespace

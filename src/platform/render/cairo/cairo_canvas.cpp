@@ -180,7 +180,8 @@ void CairoCanvas::drawImage(const std::string& path, const Rect& box) {
 void CairoCanvas::drawPicture(const Picture& picture, const std::string& imageDir) {
   // Kept pixels are the picture's at full alpha only: at less, each of its
   // shapes is painted see-through on its own, as the browser paints them.
-  if (pictures_ != nullptr && alpha_ == 1 && pictures_->draw(cr_, picture, imageDir, images_)) {
+  if (pictures_ != nullptr && alpha_ == 1 &&
+      pictures_->draw(*this, cr_, picture, imageDir, images_)) {
     return;
   }
   Canvas::drawPicture(picture, imageDir);

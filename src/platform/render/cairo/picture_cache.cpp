@@ -87,6 +87,7 @@ void CairoPictureCache::clear() {
   entries_.clear();
   uses_.clear();
   ink_.clear();
+  runs_.clear();
   bytes_ = 0;
 }
 
@@ -109,11 +110,40 @@ const Rect& CairoPictureCache::inkOf(const Picture& picture) {
   return found->second;
 }
 
-bool CairoPictureCache::draw(cairo_t* cr, const Picture& picture, const std::string& imageDir,
-                             CairoImages* images) {
+const std::vector<CairoPictureCache::Run>& CairoPictureCache::runsOf(const Picture& picture) {
+  auto found = runs_.find(&picture);
+  if (found != runs_.end()) return found->second;
+  std::vector<Run> runs;
+  for (const Shape& shape : picture.shapes) {
+    const bool text = shape.kind == Shape::Kind::Text;
+    if (runs.empty() || runs.back().text != text)
+      runs.push_back(Run{Picture{picture.id, {}}, text});
+    runs.back().shapes.shapes.push_back(shape);
+  }
+  return runs_.emplace(&picture, std::move(runs)).first->second;
+}
+
+bool CairoPictureCache::draw(Canvas& canvas, cairo_t* cr, const Picture& picture,
+                             const std::string& imageDir, CairoImages* images) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+  const std::vector<Run>& runs = runsOf(picture);
+  if (runs.size() == 1 && !runs[0].text) return keep(cr, m, picture, imageDir, images);
+  // Cairo puts a text's glyphs on whole pixels by where they fall on the
+  // surface it draws on: on a picture's own pixels they may land a pixel off
+  // where they land on the screen. Texts are drawn where they go, and the
+  // runs of shapes between them kept.
+  for (const Run& run : runs) {
+    if (run.text || !keep(cr, m, run.shapes, imageDir, images)) {
+      paintPicture(canvas, run.shapes, imageDir);
+    }
+  }
+  return true;
+}
+
+bool CairoPictureCache::keep(cairo_t* cr, const cairo_matrix_t& m, const Picture& picture,
+                             const std::string& imageDir, CairoImages* images) {
   const Rect& ink = inkOf(picture);
   if (!(ink.w * m.xx * ink.h * m.yy >= kMinPixels)) return false;
   const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);

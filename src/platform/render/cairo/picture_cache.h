@@ -6,7 +6,7 @@
 //
 // A picture is kept at the scale and the fraction of a pixel it is drawn at,
 // so that its pixels are the ones its shapes would give there; drawn turned,
-// see-through or small, it is drawn from its shapes. The least recently
+// see-through or small, it is drawn from its shapes, and so are its texts. The least recently
 // drawn go first past a budget of bytes. The pictures are the movie's, which
 // must outlive the cache (or clear() it).
 #pragma once
@@ -17,6 +17,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/stage/movie.h"
@@ -30,11 +31,13 @@ class CairoPictureCache {
   CairoPictureCache(const CairoPictureCache&) = delete;
   CairoPictureCache& operator=(const CairoPictureCache&) = delete;
 
-  // Draws picture on cr, whose user space is the picture's, from kept pixels,
-  // made now if they are not there yet. False, having drawn nothing, when
-  // the picture is not drawn upright and large enough to keep: draw its
+  // Draws picture with canvas, a canvas on cr whose user space is the
+  // picture's, from kept pixels, made now if they are not there yet; its
+  // texts, and runs of shapes too small to keep, from their shapes. False,
+  // having drawn nothing, when the picture is not drawn upright: draw its
   // shapes then. images loads its image files, from imageDir.
-  bool draw(cairo_t* cr, const Picture& picture, const std::string& imageDir, CairoImages* images);
+  bool draw(Canvas& canvas, cairo_t* cr, const Picture& picture, const std::string& imageDir,
+            CairoImages* images);
 
   void clear();
   std::size_t bytes() const { return bytes_; }
@@ -58,6 +61,16 @@ class CairoPictureCache {
     std::list<Key>::iterator use;
   };
 
+  // A picture's shapes in runs of texts and of other shapes, in order.
+  struct Run {
+    Picture shapes;
+    bool text = false;
+  };
+  const std::vector<Run>& runsOf(const Picture& picture);
+  // Draws a run of shapes from its kept pixels; false, having drawn nothing,
+  // when it is too small (or too large) to keep.
+  bool keep(cairo_t* cr, const cairo_matrix_t& m, const Picture& picture,
+            const std::string& imageDir, CairoImages* images);
   const Rect& inkOf(const Picture& picture);
   void release(Entry& entry);
   void evict();
@@ -67,7 +80,8 @@ class CairoPictureCache {
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::list<Key> uses_;                           // most recently drawn first
   std::unordered_map<const Picture*, Rect> ink_;  // in the picture's units
-  cairo_surface_t* measureSurface_;               // for the widths of texts
+  std::unordered_map<const Picture*, std::vector<Run>> runs_;
+  cairo_surface_t* measureSurface_;  // for the widths of texts
   cairo_t* measure_;
 };
 
