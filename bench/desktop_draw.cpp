@@ -10,6 +10,7 @@
 // texture of its render API (the label says which).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -31,7 +32,7 @@ struct Scene {
     SDL_Init(SDL_INIT_VIDEO);
     window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
     painter = std::make_unique<SdlWindowPainter>(
-        window, log, keepPictures ? std::size_t{32} << 20 : std::size_t{0});
+        window, log, keepPictures ? std::size_t{24} << 20 : std::size_t{0});
     const char* gpu = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     name = std::string(SDL_GetCurrentVideoDriver()) +
            (gpu != nullptr && gpu[0] == '1' ? ", surface in a texture" : ", surface in memory") +
@@ -95,7 +96,8 @@ void BM_QuestionFrameWhole(benchmark::State& state) {
   state.SetLabel(s.name);
 }
 
-// A frame of play where only the dragged ball moved, a few units a frame.
+// A frame of play where only the dragged ball moved, a few units a frame, to
+// places a finger gives: fractions of a unit, none the same.
 void BM_QuestionFrameBallMoved(benchmark::State& state) {
   Scene& s = scene(state);
   s.showQuestion(1);
@@ -106,7 +108,7 @@ void BM_QuestionFrameBallMoved(benchmark::State& state) {
   double share = 0;
   for (auto _ : state) {
     ++n;
-    ball.setPosition(x + (n % 16) * 3, y - (n % 16) * 2);
+    ball.setPosition(x + std::fmod(n * 3.1, 48), y - std::fmod(n * 2.3, 32));
     s.draw();
     share += s.drawnShare();
   }

@@ -1,11 +1,12 @@
 // A frame of play on the screen: the desktop back end, its window's surface
 // in the X server's shared memory (no GPU), in a 1080 x 1920 window on
 // $DISPLAY (xvfb-run; skipped without one), shows a question while the ball
-// moves a few pixels a frame. Each present returns once the X server has the
-// frame's pixels (SDL waits for it), so the time per frame is the game's and
+// moves a few pixels a frame, to places a finger gives (none the same). Each present returns once
+// the X server has the frame's pixels (SDL waits for it), so the time per frame is the game's and
 // the server's work together.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/sdl/console_log.h"
@@ -45,7 +46,7 @@ void BM_PlayFramePresented(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     ++n;
-    ball.setPosition(x + (n % 16) * 3, y - (n % 16) * 2);
+    ball.setPosition(x + std::fmod(n * 3.1, 48), y - std::fmod(n * 2.3, 32));
     backend.present();
   }
   const SDL_Surface* surface = SDL_GetWindowSurface(backend.window());

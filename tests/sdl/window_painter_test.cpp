@@ -148,7 +148,7 @@ std::shared_ptr<const Movie> testMovie() {
 class PaintedWindow {
  public:
   PaintedWindow(int w, int h, std::shared_ptr<const Movie> movie,
-                std::size_t pictureBudget = std::size_t{32} << 20)
+                std::size_t pictureBudget = std::size_t{24} << 20)
       : width_(w), height_(h), stage_(std::move(movie)) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -235,7 +235,7 @@ struct Sequence {
   std::string name;
   int width, height;
   std::vector<Step> steps;
-  std::size_t pictureBudget = std::size_t{32} << 20;
+  std::size_t pictureBudget = std::size_t{24} << 20;
 };
 
 void gotoFrame(StagePlayer& stage, int frame) {
@@ -340,6 +340,7 @@ TEST_P(PainterSequences, GiveTheWholeFramesPixelsAfterEveryStep) {
     const double redrawn = window.draw(ads);
     ASSERT_TRUE(window.same());
     EXPECT_LE(redrawn, step.mostRedrawn) << "drew more again than changed";
+    EXPECT_LE(window.painter().pictureBytes(), sequence.pictureBudget) << "kept beyond the budget";
   }
 }
 
@@ -412,7 +413,21 @@ TEST(PainterRepaint, AnExposedWindowIsDrawnWholeAgain) {
   expose.window.event = SDL_WINDOWEVENT_EXPOSED;
   expose.window.windowID = SDL_GetWindowID(window);
   run.push(expose);
-  EXPECT_TRUE(windowSurfacePixels(window) == frame) << "the exposed window does not show the frame";
+  // Drawn again, its pictures come from kept pixels: cairo's noise apart,
+  // the same frame.
+  const std::vector<std::uint32_t> again = windowSurfacePixels(window);
+  ASSERT_EQ(again.size(), frame.size());
+  long differing = 0;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>((again[i] >> shift) & 255) -
+                   static_cast<int>((frame[i] >> shift) & 255)) > 6) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the exposed window does not show the frame";
 }
 
 }  // namespace

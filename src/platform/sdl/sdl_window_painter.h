@@ -30,7 +30,7 @@ class SdlWindowPainter {
   // The window and the log must outlive the painter. Pictures are kept as
   // pixels (picture_cache.h) in up to pictureBudget bytes; none with 0.
   SdlWindowPainter(SDL_Window* window, DebugLog& log,
-                   std::size_t pictureBudget = std::size_t{32} << 20);
+                   std::size_t pictureBudget = std::size_t{24} << 20);
   ~SdlWindowPainter();
   SdlWindowPainter(const SdlWindowPainter&) = delete;
   SdlWindowPainter& operator=(const SdlWindowPainter&) = delete;

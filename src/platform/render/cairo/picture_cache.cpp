@@ -13,8 +13,10 @@ namespace kuis {
 namespace {
 
 // Fewer device pixels than this are drawn from their shapes as quickly as
-// copied, and a picture this large or more never fits a frame's worth.
+// copied.
 constexpr double kMinPixels = 64 * 64;
+// Places pictures were drawn in once, remembered to know them again.
+constexpr std::size_t kMaxSeen = 4096;
 
 struct Box {
   int x = 0, y = 0, w = 0, h = 0;
@@ -25,23 +27,31 @@ std::uint32_t alphaAt(const unsigned char* data, int stride, int x, int y) {
          24;
 }
 
-// The smallest box holding every pixel with any ink.
+// The smallest box holding every pixel with any ink, found from the edges
+// inwards: the clear margin is read, not the inside.
 Box inkBox(cairo_surface_t* surface) {
   const int w = cairo_image_surface_get_width(surface);
   const int h = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  int x0 = w, y0 = h, x1 = -1, y1 = -1;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (alphaAt(data, stride, x, y) == 0) continue;
-      x0 = std::min(x0, x);
-      x1 = std::max(x1, x);
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
+  const auto clearRow = [&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x) {
+      if (alphaAt(data, stride, x, y) != 0) return false;
     }
-  }
-  return x1 < x0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return true;
+  };
+  const auto clearColumn = [&](int x, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      if (alphaAt(data, stride, x, y) != 0) return false;
+    }
+    return true;
+  };
+  int y0 = 0, y1 = h, x0 = 0, x1 = w;
+  while (y0 < y1 && clearRow(y0, 0, w)) ++y0;
+  while (y1 > y0 && clearRow(y1 - 1, 0, w)) --y1;
+  while (x0 < x1 && clearColumn(x0, y0, y1)) ++x0;
+  while (x1 > x0 && clearColumn(x1 - 1, y0, y1)) --x1;
+  return y1 <= y0 || x1 <= x0 ? Box{} : Box{x0, y0, x1 - x0, y1 - y0};
 }
 
 bool opaque(cairo_surface_t* surface, const Box& box) {
@@ -88,6 +98,7 @@ void CairoPictureCache::clear() {
   uses_.clear();
   ink_.clear();
   runs_.clear();
+  seen_.clear();
   bytes_ = 0;
 }
 
@@ -152,6 +163,15 @@ bool CairoPictureCache::keep(cairo_t* cr, const cairo_matrix_t& m, const Picture
   auto found = entries_.find(key);
   if (found != entries_.end()) {
     uses_.splice(uses_.begin(), uses_, found->second.use);
+  } else if (seen_.insert(key).second) {
+    // Kept from its second draw in the same place on: something that moves
+    // (a dragged ball, a tween) is drawn somewhere else each frame, and
+    // making pixels for it would only cost more than its shapes.
+    if (seen_.size() > kMaxSeen) {
+      seen_.clear();
+      seen_.insert(key);
+    }
+    return false;
   } else {
     // The ink's device pixels, a pixel more all round for antialiasing.
     const double left = key.fractionX + ink.x * m.xx, top = key.fractionY + ink.y * m.yy;

@@ -5,8 +5,9 @@
 // (bench/desktop_draw.cpp measures both).
 //
 // A picture is kept at the scale and the fraction of a pixel it is drawn at,
-// so that its pixels are the ones its shapes would give there; drawn turned,
-// see-through or small, it is drawn from its shapes, and so are its texts. The least recently
+// so that its pixels are the ones its shapes would give there, once it is
+// drawn there a second time; drawn turned, see-through or small, it is drawn
+// from its shapes, and so are its texts. The least recently
 // drawn go first past a budget of bytes. The pictures are the movie's, which
 // must outlive the cache (or clear() it).
 #pragma once
@@ -17,6 +18,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/cairo/cairo_canvas.h"
@@ -26,13 +28,13 @@ namespace kuis {
 
 class CairoPictureCache {
  public:
-  explicit CairoPictureCache(std::size_t budgetBytes = std::size_t{32} << 20);
+  explicit CairoPictureCache(std::size_t budgetBytes = std::size_t{24} << 20);
   ~CairoPictureCache();
   CairoPictureCache(const CairoPictureCache&) = delete;
   CairoPictureCache& operator=(const CairoPictureCache&) = delete;
 
   // Draws picture with canvas, a canvas on cr whose user space is the
-  // picture's, from kept pixels, made now if they are not there yet; its
+  // picture's, from kept pixels, made now if it was drawn there before; its
   // texts, and runs of shapes too small to keep, from their shapes. False,
   // having drawn nothing, when the picture is not drawn upright: draw its
   // shapes then. images loads its image files, from imageDir.
@@ -81,7 +83,8 @@ class CairoPictureCache {
   std::list<Key> uses_;                           // most recently drawn first
   std::unordered_map<const Picture*, Rect> ink_;  // in the picture's units
   std::unordered_map<const Picture*, std::vector<Run>> runs_;
-  cairo_surface_t* measureSurface_;  // for the widths of texts
+  std::unordered_set<Key, KeyHash> seen_;  // drawn once there, not kept yet
+  cairo_surface_t* measureSurface_;        // for the widths of texts
   cairo_t* measure_;
 };
 
