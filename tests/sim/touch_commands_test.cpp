@@ -2,7 +2,9 @@
 // with a 60 x 60 box; the obstacles `kotak1` and `kotak2` span y 400 to 440
 // on either side of a gap from x 170 to 310; `mc_yes` is centred at (110, 150)
 // and `mc_no` at (370, 150). Each move that reaches the ball runs the open
-// question's move check, which shows the ball's picture "satu" once.
+// question's move check, which asks the ball for its picture "satu"; with
+// --every-picture the transcript has a line for each such call, so the lines
+// count the moves that reached the ball.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -37,8 +39,9 @@ struct DragCase {
 class Drag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(Drag, StepsAtMostFourUnitsFromTheLastTouchPoint) {
-  const SimResult run = runScenarioText(std::string(kOnQuestionOne) + "down bola\n" +
-                                        GetParam().drag + "\nprint pos bola\n");
+  const SimResult run = runScenarioText(
+      std::string(kOnQuestionOne) + "down bola\n" + GetParam().drag + "\nprint pos bola\n",
+      {"--every-picture"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(countLines(run.out, "picture bola satu"), GetParam().moves);
   EXPECT_EQ(printLines(run.out), std::vector<std::string>{GetParam().endsAt});
@@ -56,11 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Drag, ContinuesFromTheLastMove) {
-  const SimResult run = runScenarioText(std::string(kOnQuestionOne) +
-                                        "down bola\nmove 240,696\ndrag 240,600\nprint pos bola\n");
+  const SimResult run = runScenarioText(
+      std::string(kOnQuestionOne) + "down bola\nmove 240,696\ndrag 240,600\nprint pos bola\n",
+      {"--every-picture"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(countLines(run.out, "picture bola satu"), 1 + 24);
   EXPECT_EQ(printLines(run.out), std::vector<std::string>{"print pos bola 240 600"});
+}
+
+TEST(Drag, ATranscriptSaysEachPictureChangeOnce) {
+  // Up 140 units in 35 moves, each asking for the drag picture; the lift
+  // puts the ball back on its rest picture.
+  const std::string scenario =
+      std::string(kOnQuestionOne) + "down bola\ndrag 240,560\nup 240,560\n";
+  const SimResult changes = runScenarioText(scenario);
+  ASSERT_EQ(changes.status, 0) << changes.err;
+  EXPECT_EQ(countLines(changes.out, "picture bola satu"), 1);
+  const SimResult everyCall = runScenarioText(scenario, {"--every-picture"});
+  ASSERT_EQ(everyCall.status, 0) << everyCall.err;
+  EXPECT_EQ(countLines(everyCall.out, "picture bola satu"), 35);
 }
 
 TEST(Drag, ThroughAnObstacleThrowsTheBallBack) {

@@ -8,8 +8,8 @@
 
 #include "app/quiz_stage.h"
 #include "app/score_text.h"
-#include "platform/headless/headless_lifecycle.h"
 #include "platform/core/scheduler.h"
+#include "platform/headless/headless_lifecycle.h"
 #include "platform/stage/movie_index.h"
 #include "sim/question_frames.h"
 

@@ -9,7 +9,7 @@
 namespace kuis::sim {
 
 std::string usageText() {
-  return "usage: kuis-sim [--movie FILE] [--storage DIR] [--narrate] SCENARIO\n"
+  return "usage: kuis-sim [--movie FILE] [--storage DIR] [--narrate] [--every-picture] SCENARIO\n"
          "       kuis-sim --bot GAMES [--movie FILE] [--seed S] [--accuracy P] [--reaction MS]\n"
          "                [--max-questions Q] [--bench] [--invariants]\n"
          "       kuis-sim --check [--movie FILE]\n"
@@ -24,6 +24,8 @@ std::string usageText() {
          "               removed at the end)\n"
          "--narrate      instead of the transcript, a short account for a person to read:\n"
          "               each question, the answer given, the points, game over\n"
+         "--every-picture  a picture line at every call that asks an object for a\n"
+         "               picture, also the one it shows already (by default only changes)\n"
          "--bot GAMES    play GAMES games with a simulated player and print a summary:\n"
          "  --seed S           random seed of the game and the player (default 1)\n"
          "  --accuracy P       chance of a right answer, 0 to 1 (default 0.9)\n"
@@ -104,6 +106,8 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
       inv.storage = in.value(arg);
     } else if (arg == "--narrate") {
       inv.narrate = true;
+    } else if (arg == "--every-picture") {
+      inv.everyPicture = true;
     } else if (arg == "--check") {
       check = true;
     } else if (arg == "--queries") {
@@ -137,8 +141,8 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
   }
   if (check && bot) throw UsageError("--check and --bot do not go together");
   if (queries) {
-    if (check || bot || inv.storage || inv.narrate || !botOnly.empty() || !positional.empty() ||
-        movieGiven) {
+    if (check || bot || inv.storage || inv.narrate || inv.everyPicture || !botOnly.empty() ||
+        !positional.empty() || movieGiven) {
       throw UsageError("--queries takes no other option or argument");
     }
     inv.mode = SimInvocation::Mode::Queries;
@@ -147,6 +151,7 @@ SimInvocation parseCommandLine(const std::vector<std::string>& args,
   if (!bot && !botOnly.empty()) throw UsageError(botOnly.front() + " needs --bot");
   if ((check || bot) && inv.storage) throw UsageError("--storage is for scenarios only");
   if ((check || bot) && inv.narrate) throw UsageError("--narrate is for scenarios only");
+  if ((check || bot) && inv.everyPicture) throw UsageError("--every-picture is for scenarios only");
   if (check || bot) {
     if (!positional.empty()) throw UsageError("unexpected argument " + positional.front());
     inv.mode = check ? SimInvocation::Mode::Check : SimInvocation::Mode::Bot;

@@ -26,6 +26,7 @@ struct SimInvocation {
   std::optional<std::filesystem::path> storage;  // --storage (scenarios only)
   std::string scenario;                          // a file, or "-" for standard input
   bool narrate = false;                          // --narrate: an account instead of the transcript
+  bool everyPicture = false;                     // --every-picture: the old picture lines
   BotSettings bot;                               // --bot and its options
   bool bench = false;                            // --bench: report games per second
 };

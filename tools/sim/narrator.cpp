@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/headless/number_text.h"
 #include "platform/core/real_chars.h"
+#include "platform/headless/number_text.h"
 #include "sim/question_frames.h"
 #include "sim/quoted_text.h"
 

@@ -62,6 +62,7 @@ class Runner {
   Runner(const ScenarioRun& run, std::ostream& out, Narrator* narrator)
       : run_(run), out_(out), narrator_(narrator) {
     options_.storageDir = run.storageDir;
+    options_.everyPictureCall = run.everyPictureCall;
   }
 
   // Runs one command; false once the app has ended.

@@ -17,6 +17,8 @@ struct ScenarioRun {
   std::string scenarioName;          // for messages: "NAME:LINE: ..."
   // Instead of the transcript, a readable account of the game (narrator.h).
   bool narrate = false;
+  // A picture line at every call that asks for a picture (the old form).
+  bool everyPictureCall = false;
 };
 
 // Checks the scenario against the movie (every `until` names one of its

@@ -59,7 +59,7 @@ int scenarioMode(const SimInvocation& inv, std::istream& in, std::ostream& out, 
   if (!movie) return kUsageStatus;
 
   std::optional<TempDirectory> temp;
-  ScenarioRun run{movie, {}, name, inv.narrate};
+  ScenarioRun run{movie, {}, name, inv.narrate, inv.everyPicture};
   try {
     if (inv.storage) {
       // The folder given is the user's: a mistyped one is an error, never made.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/directory_storage.h"
@@ -192,8 +194,18 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
     if (extra != nullptr) extra->visibilitySet(object);
   }
   void pictureSet(const StageObject& object) override {
-    if (record) transcript.add(now(), "picture " + object.name() + ' ' + object.heldPicture());
+    if (record && (options.everyPictureCall || pictureChanged(object))) {
+      transcript.add(now(), "picture " + object.name() + ' ' + object.heldPicture());
+    }
     if (extra != nullptr) extra->pictureSet(object);
+  }
+  // Whether the object holds another picture than at its last line: the
+  // logic asks the ball for its drag picture at every move of a drag.
+  bool pictureChanged(const StageObject& object) {
+    HeldPicture& last = lastPictures[object.name()];
+    const bool changed = last.serial != object.serial() || last.picture != object.heldPicture();
+    last = HeldPicture{object.serial(), object.heldPicture()};
+    return changed;
   }
 
   // AdNetworkObserver: calls on the network and its events.
@@ -228,6 +240,12 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
   std::unique_ptr<AdNetwork> ads;
   std::unique_ptr<StandinAdTouches> adTouches;
   StageObserver* extra = nullptr;
+  // The picture each name's object held at its last picture line.
+  struct HeldPicture {
+    std::uint64_t serial = 0;
+    std::string picture;
+  };
+  std::unordered_map<std::string, HeldPicture> lastPictures;
 };
 
 HeadlessBackend::HeadlessBackend(std::shared_ptr<const Movie> movie, HeadlessOptions options)

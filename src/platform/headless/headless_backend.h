@@ -16,7 +16,11 @@
 //   T sound play ASSET         T sound stopall              T volume V
 //   T file create "TEXT"       T file write "TEXT"          T log "LINE"
 //   T ad CALL [ARG]            T ad interstitialReady       T exit
-// TEXT is quoted with \" \\ \n \r \t escapes.
+// TEXT is quoted with \" \\ \n \r \t escapes. A picture line comes when the
+// logic changes the picture an object holds (HeadlessOptions::everyPictureCall
+// for one at every call). A picture line comes when the
+// logic changes the picture an object holds, not at every call that asks for
+// the one it holds already.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +56,10 @@ struct HeadlessOptions {
   // Flush storage writes to the device (fsync). Off for fast bot runs, where
   // durability does not matter.
   bool syncStorage = true;
+  // A picture line at every call that asks an object for a picture, even the
+  // one it holds already (the old form of the transcript; a move of the ball
+  // then shows as one line).
+  bool everyPictureCall = false;
 };
 
 // Transcript lines, kept in order and optionally written to a stream as they come.
