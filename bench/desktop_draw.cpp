@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "platform/sdl/console_log.h"
@@ -108,7 +109,8 @@ void BM_QuestionFrameBallMoved(benchmark::State& state) {
   double share = 0;
   for (auto _ : state) {
     ++n;
-    ball.setPosition(x + std::fmod(n * 3.1, 48), y - std::fmod(n * 2.3, 32));
+    ball.setPosition(x + std::fmod(n * std::numbers::pi, 48),
+                     y - std::fmod(n * std::numbers::sqrt2, 32));
     s.draw();
     share += s.drawnShare();
   }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_backend.h"
@@ -46,7 +47,8 @@ void BM_PlayFramePresented(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     ++n;
-    ball.setPosition(x + std::fmod(n * 3.1, 48), y - std::fmod(n * 2.3, 32));
+    ball.setPosition(x + std::fmod(n * std::numbers::pi, 48),
+                     y - std::fmod(n * std::numbers::sqrt2, 32));
     backend.present();
   }
   const SDL_Surface* surface = SDL_GetWindowSurface(backend.window());
