@@ -1,11 +1,14 @@
-// A frame of play on the screen: the desktop back end with SDL's software
-// renderer, in a 1080 x 1920 window on $DISPLAY (xvfb-run; skipped without
-// one), shows a question while the ball moves a few pixels a frame. Each
-// present returns once the X server has the frame's pixels (SDL waits for
-// it), so the time per frame is the game's and the server's work together.
+// A frame of play on the screen: the desktop back end, its window's surface
+// in the X server's shared memory (no GPU), in a 1080 x 1920 window on
+// $DISPLAY (xvfb-run; skipped without one), shows a question while the ball
+// moves a few pixels a frame, to places a finger gives (none the same). Each present returns once
+// the X server has the frame's pixels (SDL waits for it), so the time per frame is the game's and
+// the server's work together.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_backend.h"
@@ -33,7 +36,8 @@ void BM_PlayFramePresented(benchmark::State& state) {
   backend.launch();
   // Question 1's frame, the game-over overlay hidden.
   backend.stage().gotoFrame(81, false);
-  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir", "mc_salah",
+                           "mc_waktuhabis", "mc_rekorbaru"}) {
     if (StageObject* object = backend.stage().find(name)) object->setVisible(false);
   }
   backend.present();
@@ -43,12 +47,12 @@ void BM_PlayFramePresented(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     ++n;
-    ball.setPosition(x + (n % 16) * 3, y - (n % 16) * 2);
+    ball.setPosition(x + std::fmod(n * std::numbers::pi, 48),
+                     y - std::fmod(n * std::numbers::sqrt2, 32));
     backend.present();
   }
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(SDL_GetRenderer(backend.window()), &w, &h);
-  state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " pixels");
+  const SDL_Surface* surface = SDL_GetWindowSurface(backend.window());
+  state.SetLabel(std::to_string(surface->w) + "x" + std::to_string(surface->h) + " pixels");
 }
 
 BENCHMARK(BM_PlayFramePresented)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop benchmarks under a private virtual display: cold start, CPU at
-# rest, peak memory during a game, drawing a question frame and presenting a
-# frame of play, for kuis and, beside it in the same run, a blank LOVE 11.4
+# rest, peak memory during a game, drawing a question frame (its window's
+# surface in shared memory, then in a texture of SDL's GPU renderer, here a
+# software GL) and presenting a frame of play, for kuis and, beside it in the
+# same run, a blank LOVE 11.4
 # window (Debian's love, which `KUIS_BENCH_COMPARE=1 scripts/install-deps.sh`
 # installs).
 set -euo pipefail
@@ -75,6 +77,6 @@ xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash -c "
     echo \"== bench_desktop_\$b\"
     '$build'/bench/bench_desktop_\$b $filter $color
   done
-  echo '== bench_desktop_draw, SDL software renderer'
-  SDL_RENDER_DRIVER=software '$build'/bench/bench_desktop_draw $color
+  echo '== bench_desktop_draw, the window surface in a texture of SDL GPU renderer (here a software GL)'
+  SDL_FRAMEBUFFER_ACCELERATION=1 '$build'/bench/bench_desktop_draw --benchmark_filter=/1\\\$ $color
 " 2>&1 | once_debug_warning

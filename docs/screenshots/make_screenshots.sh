@@ -41,3 +41,16 @@ over=("${play[@]}" --hide mc_waktuhabis,mc_rekorbaru --picture mc_no=no --text t
   --text mc_skorakhir=6 --text mc_best=12 --position bola=286.2,543.7 --picture bola=satu)
 "$shot" 233 "$here/game_over.png" "${over[@]}"
 "$shot" 233 "$here/interstitial.png" "${over[@]}" --interstitial
+
+# At 3x on other screens, where the stage leaves room round it: the bars
+# carry the sky and the hills on, and the game over's shade covers the whole
+# screen. A phone of 390 x 844 points with its notch and home bar (the safe
+# area's insets), the same phone held sideways, and a tablet of 1180 x 820
+# points held sideways.
+phone=(--size 1170x2532 --pixel-ratio 3 --safe-area 47,0,34,0)
+sideways=(--size 2532x1170 --pixel-ratio 3 --safe-area 0,47,21,47)
+tablet=(--size 3540x2460 --pixel-ratio 3 --safe-area 24,0,20,0)
+"$shot" 233 "$here/game_over_phone_3x.png" "${over[@]}" "${phone[@]}"
+"$shot" 111 "$here/question_3_phone_sideways_3x.png" "${play[@]}" --hide "$overlay" \
+  --text text_skor=3 --text text_waktutimer3a=4 "${sideways[@]}"
+"$shot" 76 "$here/menu_tablet_sideways_3x.png" "${play[@]}" "${tablet[@]}"

@@ -10,17 +10,14 @@
 
 #include "platform/render/standin_ad_layer.h"
 #include "sdl_fixture.h"
+#include "window_surface.h"
 
 namespace kuis::testing {
 namespace {
 
 // The window's pixel at a window point, as last presented.
 std::uint32_t pixelAt(SdlRun& run, int x, int y) {
-  SDL_Renderer* renderer = SDL_GetRenderer(run.backend().window());
-  std::uint32_t pixel = 0;
-  const SDL_Rect one{x, y, 1, 1};
-  SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-  return pixel & 0xffffff;
+  return windowSurfacePixel(run.backend().window(), x, y);
 }
 
 // Question 1's frame with the overlay hidden; mc_yes and the stage record

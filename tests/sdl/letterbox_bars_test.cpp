@@ -2,8 +2,7 @@
 // above, bars below its colour below, and the side bars of a wide screen the
 // one down to the horizon and the other under it; without one, the stage's
 // background. The bars and the stage tile the screen on whole pixels, and the
-// window's renderer and the launch's whole-frame drawing fill exactly those
-// rectangles with exactly those colours.
+// desktop's window fills exactly those rectangles with exactly those colours.
 #include "platform/render/letterbox_bars.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +13,8 @@
 #include <vector>
 
 #include "platform/sdl/console_log.h"
-#include "platform/sdl/sdl_stage_renderer.h"
-#include "platform/sdl/sdl_whole_frame.h"
+#include "platform/sdl/sdl_window_painter.h"
 #include "platform/stage/movie_loader.h"
-#include "software_window.h"
 #include "support/contract_movie.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +31,7 @@ Movie stageOf(bool backdrop) {
   movie.width = 480;
   movie.height = 800;
   movie.background = Color{0x77, 0x88, 0x99, 0x80};  // bars are opaque all the same
-  if (backdrop) movie.backdrop = Backdrop{kAbove, kBelow, 560};
+  if (backdrop) movie.backdrop = Backdrop{kAbove, kBelow, 560, ""};
   return movie;
 }
 
@@ -164,7 +161,7 @@ std::shared_ptr<const Movie> backdropMovie() {
   return ::testing::AssertionSuccess();
 }
 
-TEST_P(DesktopBars, AreFilledWithTheBackdropByEveryWayOfDrawing) {
+TEST_P(DesktopBars, AreFilledWithTheBackdropInTheWindow) {
   const auto [w, h] = GetParam();
   const std::shared_ptr<const Movie> movie = backdropMovie();
   StagePlayer stage(movie);
@@ -175,20 +172,18 @@ TEST_P(DesktopBars, AreFilledWithTheBackdropByEveryWayOfDrawing) {
   const Rect inside = letterboxStageRect(*movie, box);
 
   ConsoleLog log(false);
-  for (const char* way : {"renderer", "plain repaint", "whole frame"}) {
-    SCOPED_TRACE(way);
-    SoftwareWindow window(w, h);
-    ASSERT_NE(window.renderer, nullptr) << SDL_GetError();
-    SdlRenderSettings settings;
-    settings.plainRepaint = std::string(way) == "plain repaint";
-    SdlStageRenderer renderer(window.renderer, log, settings);
-    CairoImages images;
-    if (std::string(way) == "whole frame") {
-      ASSERT_TRUE(drawWholeFrame(window.renderer, stage, AdLayerState{}, w, h, 1.0, images));
-    } else {
-      renderer.draw(stage, AdLayerState{}, w, h, 1.0);
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    SdlWindowPainter painter(window, log);
+    ASSERT_TRUE(painter.present(stage, AdLayerState{}));
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch);
+      pixels.insert(pixels.end(), row, row + w);
     }
-    const std::vector<std::uint32_t> pixels = window.pixels();
     for (const LetterboxBar& bar : bars) EXPECT_TRUE(barFilled(pixels, w, bar));
     // Just inside the stage's corners: the stage, no bar.
     for (const auto& [x, y] : {std::pair{inside.x, inside.y},
@@ -198,6 +193,7 @@ TEST_P(DesktopBars, AreFilledWithTheBackdropByEveryWayOfDrawing) {
       EXPECT_TRUE(got != 0x112233 && got != 0x445566) << "a bar at (" << x << ", " << y << ")";
     }
   }
+  SDL_DestroyWindow(window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesktopBars,

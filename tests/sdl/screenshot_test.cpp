@@ -16,6 +16,7 @@
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
 #include "sdl_fixture.h"
+#include "window_surface.h"
 
 namespace kuis::testing {
 namespace {
@@ -208,8 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShotBars, ::testing::Values("437x911", "1001x601
                            return "Size" + info.param;
                          });
 
-// The window draws from textures rasterised once and composed by SDL; the
-// result must be the frame kuis-shot draws straight from the vectors.
+// The window is drawn as kuis-shot draws, through the one compositor, into
+// its surface, with its large pictures kept as pixels, and SDL keeps that
+// surface in shared memory or in a GPU's texture; the result must be the
+// frame kuis-shot draws straight from the vectors.
 class WindowComposition : public ::testing::TestWithParam<SdlBackendOptions::Renderer> {};
 
 TEST_P(WindowComposition, MatchesTheVectorDrawing) {
@@ -233,15 +236,10 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
     run.stage().object("mc_yes").showPicture("yes");
     run.stage().object("bola").setPosition(301.5, 612.25);
     run.backend().present();
-    SDL_Renderer* renderer = SDL_GetRenderer(run.backend().window());
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const int w = SDL_GetWindowSurface(run.backend().window())->w;
+    const int h = SDL_GetWindowSurface(run.backend().window())->h;
     ASSERT_EQ(w, 601);
-    Image window{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   window.pixels.data(), w * 4),
-              0)
-        << SDL_GetError();
+    Image window{w, h, windowSurfacePixels(run.backend().window())};
 
     // The same frame from the vectors, the ball moved as in the window; and
     // without the ball, to see that it is drawn where it was put.

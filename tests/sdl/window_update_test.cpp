@@ -1,10 +1,10 @@
-// What the screen shows of the game's window under a real X server: drawn by
-// SDL's software renderer, where only the rectangles drawn again go to the
+// What the screen shows of the game's window under a real X server: drawn
+// into the window's surface, where only the rectangles drawn again go to the
 // screen, the window shows exactly the frame in its surface after the first
 // frames, after frames in which the dragged ball moved a little or far,
 // after another window covered it, and after it was hidden and shown. On a
-// 24-bit screen the renderer writes the surface's pixels itself; on a 16-bit
-// one SDL draws them all.
+// 24-bit screen cairo draws straight into the surface's pixels; on a 16-bit
+// one beside it, and the rectangles drawn are copied in, converted.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 
 #include "private_x_server.h"
 #include "sdl_fixture.h"
+#include "window_surface.h"
 
 namespace kuis::testing {
 namespace {
@@ -36,13 +37,9 @@ class OnAnXServer : public ::testing::TestWithParam<int> {
   // The bits of each channel that the screen keeps.
   std::uint32_t kept() const { return GetParam() == 16 ? 0xf8fcf8u : 0xffffffu; }
 
-  // The window's surface as the renderer left it, 0xRRGGBB row by row.
+  // The window's surface as the back end left it, 0xRRGGBB row by row.
   std::vector<std::uint32_t> surface(SDL_Window* window) const {
-    SDL_Renderer* renderer = SDL_GetRenderer(window);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    std::vector<std::uint32_t> pixels = windowSurfacePixels(window);
     for (std::uint32_t& p : pixels) p &= kept();
     return pixels;
   }
@@ -65,7 +62,7 @@ class OnAnXServer : public ::testing::TestWithParam<int> {
   std::optional<std::string> savedDisplay_;
 };
 
-TEST_P(OnAnXServer, TheScreenShowsEveryFrameTheSoftwareRendererDrew) {
+TEST_P(OnAnXServer, TheScreenShowsEveryFrameDrawnIntoTheWindow) {
   SdlRunOptions options;
   options.videoDriver = "x11";
   options.renderer = SdlBackendOptions::Renderer::Software;

@@ -22,7 +22,7 @@ TEST(MovieLoader, ReadsTheTimeline) {
   EXPECT_EQ(m.background, (Color{0x10, 0x20, 0x30, 255}));
   ASSERT_TRUE(m.backdrop.has_value());
   EXPECT_EQ(*m.backdrop,
-            (Backdrop{Color{0xa0, 0xc8, 0xf0, 255}, Color{0x30, 0x60, 0x20, 255}, 150}));
+            (Backdrop{Color{0xa0, 0xc8, 0xf0, 255}, Color{0x30, 0x60, 0x20, 255}, 150, ""}));
   EXPECT_EQ(m.totalBytes, std::filesystem::file_size(stageData("fixture.json")));
   EXPECT_EQ(m.directory, std::filesystem::path(stageData("fixture.json")).parent_path().string());
   // A label without a section key takes the section that holds its frame.
@@ -142,6 +142,31 @@ TEST(BadMovie, BaseIsGood) {
   EXPECT_FALSE(movie->backdrop.has_value()) << "a movie without one has no backdrop";
 }
 
+// The scene past the stage: a backdrop's picture, and rectangles that bleed
+// to the screen's edges.
+TEST(MovieBeyondTheStage, ReadsTheBackdropsPictureAndTheBleedingRectangles) {
+  const std::string text = nlohmann::json::parse(kBase)
+                               .patch(nlohmann::json::parse(R"([
+            {"op":"add","path":"/stage/backdrop",
+             "value":{"above":"#88ccff","below":"#33aa33","horizon":50,"picture":"q"}},
+            {"op":"add","path":"/pictures/shade","value":[
+              {"rect":[0,0,100,100],"fill":"#00000080","bleed":true,"transform":[1,0,0,1,5,0]},
+              {"rect":[10,10,5,5],"fill":"#ffffff","bleed":false}]}])"))
+                               .dump();
+  const std::shared_ptr<const Movie> movie = parseMovie(text, "good.json", stageData(""));
+  ASSERT_TRUE(movie->backdrop.has_value());
+  EXPECT_EQ(movie->backdrop->picture, "q");
+  const Picture* shade = movie->findPicture("shade");
+  ASSERT_NE(shade, nullptr);
+  ASSERT_EQ(shade->shapes.size(), 2u);
+  ASSERT_TRUE(shade->shapes[0].bleed.has_value()) << "marked to bleed";
+  // The rectangle in its own units: the transform stays on the shape.
+  EXPECT_EQ(shade->shapes[0].bleed->x, 0);
+  EXPECT_EQ(shade->shapes[0].bleed->w, 100);
+  EXPECT_EQ(shade->shapes[0].transform.e, 5);
+  EXPECT_FALSE(shade->shapes[1].bleed.has_value()) << "bleed false is an ordinary shape";
+}
+
 // Ways of naming a file inside the folder.
 TEST(BadMovie, FilesNamedInsideTheFolderAreTaken) {
   for (const char* file : {"ding.wav", "./ding.wav", ".//ding.wav"}) {
@@ -183,6 +208,24 @@ INSTANTIATE_TEST_SUITE_P(
                 R"([{"op":"add","path":"/stage/backdrop",
                      "value":{"above":"sky","below":"#33aa33","horizon":50}}])",
                 "/stage/backdrop/above: bad colour \"sky\" (expected #rrggbb or #rrggbbaa)"},
+        BadCase{"BackdropUnknownPicture",
+                R"([{"op":"add","path":"/stage/backdrop",
+                     "value":{"above":"#88ccff","below":"#33aa33","horizon":50,"picture":"sky"}}])",
+                "/stage/backdrop/picture: unknown picture \"sky\""},
+        BadCase{"BleedOnACircle",
+                R"([{"op":"replace","path":"/pictures/p",
+                     "value":[{"circle":[0,0,5],"bleed":true}]}])",
+                "/pictures/p/0/bleed: only a filled rectangle without \"r\" or \"stroke\" can "
+                "bleed"},
+        BadCase{"BleedWithRoundedCorners",
+                R"([{"op":"replace","path":"/pictures/p",
+                     "value":[{"rect":[0,0,5,5],"r":2,"bleed":true}]}])",
+                "/pictures/p/0/bleed: only a filled rectangle without \"r\" or \"stroke\" can "
+                "bleed"},
+        BadCase{"BleedNotABoolean",
+                R"([{"op":"replace","path":"/pictures/p",
+                     "value":[{"rect":[0,0,5,5],"bleed":"yes"}]}])",
+                "/pictures/p/0/bleed: expected a boolean, got a string"},
         BadCase{"UnknownKind", R"([{"op":"replace","path":"/placements/0/kind","value":"bar"}])",
                 "/placements/0/kind: unknown kind \"bar\" (button, text or clip)"},
         BadCase{"LabelOutsideItsSection",

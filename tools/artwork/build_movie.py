@@ -34,9 +34,29 @@ LOADING_FRAME, INTRO_FIRST, INTRO_LAST, MENU_FRAME = 1, 2, 75, 76
 QUIZ_FIRST, QUIZ_LAST = 81, 1295
 FRAME_COUNT = QUIZ_LAST
 
-# Every screen has the deep sky's band at its top and grass at its bottom,
-# where the hills meet the stage's left side: the letterbox bars carry them on.
+# Every screen has the sky at its top and grass at its bottom; the horizon is
+# where the hills meet the stage's left side. The letterbox bars carry them on.
 HORIZON = 640
+
+# The two hills as control points of smooth chains of curves (hill_path):
+# the stage's own four, and past the stage's left and right sides (outwards
+# from it) the hills rolling on for the scenery, a hilltop and a dip in turn,
+# out to SCENERY_REACH beyond the sides.
+BACK_HILL = {
+    "stage": [(-120, 680), (120, 600), (360, 660), (600, 580)],
+    "left": [(-360, 610), (-600, 662), (-840, 596), (-1080, 652), (-1320, 604), (-1560, 670),
+             (-1800, 600), (-2040, 648), (-2280, 592), (-2520, 658), (-2760, 610)],
+    "right": [(840, 655), (1080, 600), (1320, 650), (1560, 590), (1800, 665), (2040, 605),
+              (2280, 645), (2520, 598), (2760, 660), (3000, 606), (3240, 652)],
+}
+FRONT_HILL = {
+    "stage": [(-140, 695), (140, 625), (380, 675), (580, 615)],
+    "left": [(-380, 630), (-620, 688), (-860, 622), (-1100, 672), (-1340, 628), (-1580, 690),
+             (-1820, 620), (-2060, 675), (-2300, 632), (-2540, 684), (-2780, 626)],
+    "right": [(820, 668), (1060, 622), (1300, 672), (1540, 612), (1780, 665), (2020, 625),
+              (2260, 676), (2500, 618), (2740, 670), (2980, 612), (3220, 664)],
+}
+SCENERY_REACH = 2400
 
 # Depths, bottom to top. The ball lies above everything it is tested against
 # and above every piece of the question screen, so that touches reach it; the
@@ -79,7 +99,6 @@ QUESTION_TEXT_WIDTH = 404
 INK = "#24324a"
 CREAM = "#fff8ec"
 SKY = "#bfe6fb"
-SKY_DEEP = "#8fd0f3"
 GRASS = "#d9f2c9"
 GRASS_EDGE = "#a8d98f"
 WOOD = "#c98b4a"
@@ -321,24 +340,18 @@ class Builder:
 
     def build_shared_pictures(self):
         self.picture("blank", [])
-        hills = [
-            {"path": "M 0 640 Q 120 600 240 630 Q 360 660 480 620 L 480 800 L 0 800 Z",
-             "fill": GRASS_EDGE},
-            {"path": "M 0 660 Q 140 625 260 650 Q 380 675 480 645 L 480 800 L 0 800 Z",
-             "fill": GRASS},
-        ]
-        self.picture("sky_plain", [
-            {"rect": [0, 0, STAGE_W, STAGE_H], "fill": SKY},
-            {"rect": [0, 0, STAGE_W, 56], "fill": SKY_DEEP},
-        ] + hills)
-        self.picture("sky_bg", [
-            {"rect": [0, 0, STAGE_W, STAGE_H], "fill": SKY},
-            {"rect": [0, 0, STAGE_W, 56], "fill": SKY_DEEP},
-            {"use": "clouds"},
-            {"path": "M 0 640 Q 120 600 240 630 Q 360 660 480 620 L 480 800 L 0 800 Z",
-             "fill": GRASS_EDGE},
-            {"path": "M 0 660 Q 140 625 260 650 Q 380 675 480 645 L 480 800 L 0 800 Z",
-             "fill": GRASS},
+        hills = [{"path": hill_path(hill_points(BACK_HILL), STAGE_H), "fill": GRASS_EDGE},
+                 {"path": hill_path(hill_points(FRONT_HILL), STAGE_H), "fill": GRASS}]
+        self.picture("sky_plain", [{"rect": [0, 0, STAGE_W, STAGE_H], "fill": SKY}] + hills)
+        self.picture("sky_bg", [{"rect": [0, 0, STAGE_W, STAGE_H], "fill": SKY},
+                                {"use": "clouds"}] + hills)
+        # What lies past the stage's edges on a screen of another shape: the
+        # same sky, and the same hills rolling on, drawn only beyond the stage.
+        far = SCENERY_REACH
+        self.picture("scenery", [
+            {"rect": [-far, -far, STAGE_W + 2 * far, STAGE_H + 2 * far], "fill": SKY},
+            {"path": hill_path(hill_points(BACK_HILL, far), STAGE_H + far), "fill": GRASS_EDGE},
+            {"path": hill_path(hill_points(FRONT_HILL, far), STAGE_H + far), "fill": GRASS},
         ])
         # Flowers and tufts on the menu's grass, beside the buttons, down to
         # the stage's bottom edge, where the grass goes on into the bar.
@@ -562,7 +575,8 @@ class Builder:
     def build_overlay(self):
         f = [QUIZ_FIRST, QUIZ_LAST]
         self.picture("gameover_panel", [
-            {"rect": [0, 0, STAGE_W, STAGE_H], "fill": "#1a2436b0"},
+            # The shade over the game reaches over the bars to the screen's edges.
+            {"rect": [0, 0, STAGE_W, STAGE_H], "fill": "#1a2436b0", "bleed": True},
             {"rect": [46, 176, 388, 470], "r": 30, "fill": "#00000040"},
             {"rect": [40, 168, 400, 470], "r": 30, "fill": CREAM},
             {"rect": [40, 168, 400, 76], "r": 30, "fill": NO_RED},
@@ -865,7 +879,8 @@ class Builder:
             "version": 1,
             "stage": {"width": STAGE_W, "height": STAGE_H, "frameRate": FRAME_RATE,
                       "frameCount": FRAME_COUNT, "background": SKY,
-                      "backdrop": {"above": SKY_DEEP, "below": GRASS, "horizon": HORIZON}},
+                      "backdrop": {"above": SKY, "below": GRASS, "horizon": HORIZON,
+                                   "picture": "scenery"}},
             "sections": [{"name": "menu", "first": MENU_FRAME, "last": 80},
                          {"name": "kuis", "first": QUIZ_FIRST, "last": QUIZ_LAST}],
             "labels": labels,
@@ -878,6 +893,35 @@ class Builder:
             "placements": self.placements,
         }
         return tidy(movie)
+
+
+def hill_path(points, bottom):
+    """A hill's outline through control points (x, y) in order of x, closed
+    along y = bottom: a chain of quadratic curves, each from the middle of
+    two neighbouring points to the middle of the next two, so that the chain
+    has no corner and any run of its points meets the next run smoothly."""
+    def mid(p, q):
+        return f"{number((p[0] + q[0]) / 2)} {number((p[1] + q[1]) / 2)}"
+    parts = ["M " + mid(points[0], points[1])]
+    for i in range(1, len(points) - 1):
+        parts.append(f"Q {number(points[i][0])} {number(points[i][1])} "
+                     + mid(points[i], points[i + 1]))
+    left = (points[0][0] + points[1][0]) / 2
+    right = (points[-2][0] + points[-1][0]) / 2
+    parts.append(f"L {number(right)} {number(bottom)} L {number(left)} {number(bottom)} Z")
+    return " ".join(parts)
+
+
+def hill_points(hill, reach=0):
+    """The hill's control points: the stage's four (its outline meets the
+    stage's sides at the middles of the outer two), and with reach, those
+    further out on both sides to past reach beyond the stage's sides."""
+    stage = hill["stage"]
+    if not reach:
+        return stage
+    left = [p for p in hill["left"] if p[0] >= -reach - 240]
+    right = [p for p in hill["right"] if p[0] <= STAGE_W + reach + 240]
+    return list(reversed(left)) + stage + right
 
 
 def reachable(ball, goal, blocks, clearance=12, step=4):

@@ -9,12 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/core/letterbox.h"
 #include "platform/core/real_chars.h"
-#include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
-#include "platform/render/letterbox_bars.h"
-#include "platform/render/stage_painter.h"
+#include "platform/render/compositor.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/stage/stage_player.h"
@@ -28,6 +25,19 @@ int parseInt(const std::string& text, const std::string& what) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end) throw UsageError(what + ": not a whole number: " + text);
+  return value;
+}
+
+// A number from lo to hi.
+double parseNumber(const std::string& text, const std::string& what, double lo, double hi) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = realFromChars(text.data(), end, value, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != end || text.empty() || !(value >= lo && value <= hi)) {
+    char range[64];
+    std::snprintf(range, sizeof range, " wants a number from %g to %g, not ", lo, hi);
+    throw UsageError(what + range + text);
+  }
   return value;
 }
 
@@ -138,11 +148,15 @@ std::string usageText() {
   return "usage: kuis-shot FRAME OUT.png [--size WxH] [--movie FILE]\n"
          "                 [--hide NAMES] [--show NAMES] [--text NAME=TEXT]\n"
          "                 [--picture NAME=PICTURE] [--position NAME=X,Y]\n"
-         "                 [--banner] [--interstitial]\n"
+         "                 [--banner] [--interstitial] [--pixel-ratio R]\n"
+         "                 [--safe-area TOP,RIGHT,BOTTOM,LEFT]\n"
          "Draws frame FRAME of the movie with the game's renderer into OUT.png.\n"
          "FRAME           a frame number, or a label of the movie (depan, 1a, j1a)\n"
          "--size WxH        output size in pixels; the stage is letterboxed into it\n"
          "                  (default: the stage's own size)\n"
+         "--pixel-ratio R   pixels per logical unit, as a phone's screen has (default 1)\n"
+         "--safe-area T,R,B,L  the screen's edges the stage and the ad layer's controls\n"
+         "                  keep clear of, in logical units (a phone's notch)\n"
          "--movie FILE      the movie to draw (default: the game's own)\n"
          "--hide, --show    comma-separated names of objects on the frame to hide or show\n"
          "--text NAME=TEXT  set a text field's text (repeatable)\n"
@@ -191,6 +205,14 @@ ShotRequest parseCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--position") {
       auto [name, point] = splitAssignment(value(), "--position");
       request.positions[name] = parsePoint(point, "--position " + name);
+    } else if (arg == "--pixel-ratio") {
+      request.pixelRatio = parseNumber(value(), "--pixel-ratio", 0.25, 8);
+    } else if (arg == "--safe-area") {
+      const std::vector<std::string> sides = splitList(value());
+      if (sides.size() != 4) throw UsageError("--safe-area wants TOP,RIGHT,BOTTOM,LEFT");
+      double inset[4];
+      for (int k = 0; k < 4; ++k) inset[k] = parseNumber(sides[k], "--safe-area", 0, 10000);
+      request.safeArea = SafeInsets{inset[0], inset[1], inset[2], inset[3]};
     } else if (arg == "--banner") {
       request.banner = true;
     } else if (arg == "--interstitial") {
@@ -227,27 +249,15 @@ void takeShot(const ShotRequest& request) {
   {
     CairoImages images([&](const std::string& line) { imageTrouble = line; });
     CairoCanvas canvas(cr, &images);
-    const Letterbox box = Letterbox::fit(movie->width, movie->height, width, height);
-    for (const LetterboxBar& bar : letterboxBars(*movie, box, width, height)) {
-      canvas.fillRect(bar.rect, bar.color);
-    }
     AdLayerState ads;
     ads.banner = request.banner;
     ads.bannerUnit = "kuis-shot";
     ads.interstitial = request.interstitial;
     ads.interstitialUnit = "kuis-shot";
-    // The stage and the banner in it, as the window draws them.
-    canvas.save();
-    canvas.transform(letterboxStageTransform(*movie, box));
-    paintStage(canvas, stage);
-    canvas.clipRect(Rect{0, 0, movie->width, movie->height});
-    paintBanner(canvas, ads);
-    canvas.restore();
-    // The interstitial is in logical units; a stage unit counts as one here.
-    canvas.save();
-    canvas.transform(scaling(box.scale, box.scale));
-    paintInterstitial(canvas, ads, width / box.scale, height / box.scale);
-    canvas.restore();
+    const double ratio = request.pixelRatio;
+    const ScreenGeometry screen =
+        fitScreen(*movie, width / ratio, height / ratio, width, height, ratio, request.safeArea);
+    drawWholeFrame(canvas, stage, ads, screen);
   }
   cairo_destroy(cr);
   try {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/affine.h"
+#include "platform/render/screen_geometry.h"
 #include "platform/stage/movie.h"
 
 namespace kuis::shot {
@@ -31,6 +32,8 @@ struct ShotRequest {
   std::map<std::string, std::string> pictures;  // name -> named picture
   std::map<std::string, Point> positions;       // name -> stage position
   bool banner = false, interstitial = false;    // the stand-in ad layer
+  double pixelRatio = 1;                        // pixels per logical unit
+  SafeInsets safeArea;                          // logical units
 };
 
 std::string usageText();

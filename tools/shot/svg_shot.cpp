@@ -6,11 +6,10 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/core/letterbox.h"
 #include "platform/render/affine.h"
 #include "platform/render/cairo/svg_canvas.h"
-#include "platform/render/letterbox_bars.h"
-#include "platform/render/stage_painter.h"
+#include "platform/render/compositor.h"
+#include "platform/render/screen_geometry.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/stage/stage_player.h"
@@ -161,26 +160,6 @@ class LiveTextCanvas final : public Canvas {
   State state_;
   std::vector<State> saved_;
 };
-
-// The whole frame on a screen, as kuis-shot composes it: the bars, the
-// stage and the banner in it, the interstitial over all.
-void composeFrame(Canvas& canvas, const StagePlayer& stage, const AdLayerState& ads,
-                  const Letterbox& box, double width, double height) {
-  const Movie& movie = stage.movie();
-  for (const LetterboxBar& bar : letterboxBars(movie, box, width, height)) {
-    canvas.fillRect(bar.rect, bar.color);
-  }
-  canvas.save();
-  canvas.transform(letterboxStageTransform(movie, box));
-  paintStage(canvas, stage);
-  canvas.clipRect(Rect{0, 0, movie.width, movie.height});
-  paintBanner(canvas, ads);
-  canvas.restore();
-  canvas.save();
-  canvas.transform(scaling(box.scale, box.scale));
-  paintInterstitial(canvas, ads, width / box.scale, height / box.scale);
-  canvas.restore();
-}
 
 std::string matrix(const Transform& t) {
   return "matrix(" + number(t.a, 5) + ' ' + number(t.b, 5) + ' ' + number(t.c, 5) + ' ' +
@@ -351,9 +330,12 @@ std::string svgShot(const ShotRequest& request, const SvgOptions& options) {
   const double marginY = std::ceil(movie->height * kMarginHeights);
   const double width = std::ceil(movie->width) + 2 * marginX;
   const double height = std::ceil(movie->height) + 2 * marginY;
-  Letterbox box;
-  box.offsetX = marginX;
-  box.offsetY = marginY;
+  ScreenGeometry screen;
+  screen.pixelW = static_cast<int>(width);
+  screen.pixelH = static_cast<int>(height);
+  screen.box.offsetX = marginX;
+  screen.box.offsetY = marginY;
+  screen.adArea = Rect{0, 0, width, height};
   AdLayerState ads;
   ads.banner = request.banner;
   ads.bannerUnit = "kuis-shot";
@@ -362,7 +344,7 @@ std::string svgShot(const ShotRequest& request, const SvgOptions& options) {
 
   SvgCanvas svg;
   LiveTextCanvas canvas(svg, lines);
-  composeFrame(canvas, stage, ads, box, width, height);
+  drawWholeFrame(canvas, stage, ads, screen);
 
   std::string definitions = prefixed(svg.definitions(), options.idPrefix);
   std::string body;

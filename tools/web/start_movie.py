@@ -5,7 +5,7 @@
 
 The browser shows the loading screen from it while the whole movie, some
 hundred times larger, is still being read: a valid movie with the same stage
-(its size, colours and backdrop), one frame, the objects the movie places on
+(its size, colours and backdrop, with the backdrop's picture), one frame, the objects the movie places on
 frame 1 as they look there, and the pictures they draw. It has no sections,
 labels, sounds or classes: nothing of the game runs on it.
 """
@@ -48,6 +48,10 @@ def start_movie(movie):
 
         walk(pictures[picture_id])
 
+    # The scenery past the stage's edges shows on the loading screen too.
+    backdrop = movie["stage"].get("backdrop")
+    if isinstance(backdrop, dict) and "picture" in backdrop:
+        use(backdrop["picture"])
     for placement in placements:
         for picture_id in placement.get("pictures", []):
             use(picture_id)

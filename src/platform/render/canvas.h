@@ -45,6 +45,12 @@ class Canvas {
   // Draws the PNG file at path scaled into box. A file that cannot be read
   // draws nothing (the renderer logs why, once).
   virtual void drawImage(const std::string& path, const Rect& box) = 0;
+
+  // Draws one of the movie's pictures (which outlive the canvas) in user
+  // space, its image files in imageDir. A canvas may keep pictures that it
+  // draws again and again as pixels; by default it draws their shapes
+  // (stage_painter.h's paintPicture).
+  virtual void drawPicture(const Picture& picture, const std::string& imageDir);
 };
 
 }  // namespace kuis

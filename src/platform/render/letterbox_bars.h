@@ -5,7 +5,8 @@
 // With a backdrop (Movie::backdrop) the bars carry the scene on past the
 // stage: bars above the stage take its `above` colour, bars below take
 // `below`, and the side bars of a wide screen take `above` down to the
-// horizon and `below` beneath it. Without one, every bar takes the stage's
+// horizon and `below` beneath it (and the backdrop's picture, if any, goes
+// over them: frame_composition.h). Without one, every bar takes the stage's
 // background colour.
 #pragma once
 

@@ -1,9 +1,11 @@
 #include "platform/render/stage_painter.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include "platform/render/affine.h"
+#include "platform/render/picture_bounds.h"
 
 namespace kuis {
 
@@ -32,10 +34,55 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   }
 }
 
+bool upright(const Transform& t) {
+  return t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0;
+}
+
+// A rectangle of stage units in the units that toStage (upright) maps from.
+Rect fromStage(const Transform& toStage, const Rect& r) {
+  return Rect{(r.x - toStage.e) / toStage.a, (r.y - toStage.f) / toStage.d, r.w / toStage.a,
+              r.h / toStage.d};
+}
+
+// The bleeding rectangle in stage units, each side that reaches the stage's
+// edge moved out to the screen's.
+Rect bled(const Rect& r, const BleedArea& area) {
+  const Rect& stage = area.stage;
+  const Rect& screen = area.screen;
+  double x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  if (x0 <= stage.x) x0 = std::min(x0, screen.x);
+  if (y0 <= stage.y) y0 = std::min(y0, screen.y);
+  if (x1 >= stage.x + stage.w) x1 = std::max(x1, screen.x + screen.w);
+  if (y1 >= stage.y + stage.h) y1 = std::max(y1, screen.y + screen.h);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
-void paintPicture(Canvas& canvas, const Picture& picture, const std::string& imageDir) {
+bool pictureBleeds(const Picture& picture) {
   for (const Shape& shape : picture.shapes) {
+    if (shape.bleed) return true;
+  }
+  return false;
+}
+
+void paintPicture(Canvas& canvas, const Picture& picture, const std::string& imageDir,
+                  const BleedArea* bleed) {
+  if (bleed != nullptr && !upright(bleed->toStage)) bleed = nullptr;
+  for (const Shape& shape : picture.shapes) {
+    if (bleed != nullptr && shape.bleed && shape.fill) {
+      const Transform toStage = compose(bleed->toStage, shape.transform);
+      if (upright(toStage)) {
+        const Rect out = bled(transformRect(toStage, *shape.bleed), *bleed);
+        canvas.fillRect(fromStage(bleed->toStage, out), *shape.fill);
+        continue;
+      }
+    }
+    // Beside a bleeding rectangle the rest of the picture keeps to the stage.
+    if (bleed != nullptr) {
+      canvas.save();
+      canvas.clipRect(fromStage(bleed->toStage, bleed->stage));
+    }
     const bool transformed = !isIdentity(shape.transform);
     if (transformed) {
       canvas.save();
@@ -55,6 +102,7 @@ void paintPicture(Canvas& canvas, const Picture& picture, const std::string& ima
         break;
     }
     if (transformed) canvas.restore();
+    if (bleed != nullptr) canvas.restore();
   }
 }
 

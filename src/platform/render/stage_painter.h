@@ -13,9 +13,25 @@
 
 namespace kuis {
 
+// Where a picture's bleeding rectangles (Shape::bleed) carry on to: the
+// stage and the whole screen, both in stage units, and the picture's units
+// to stage units, which must be upright (no turn or mirror).
+struct BleedArea {
+  Rect stage;
+  Rect screen;
+  Transform toStage;
+};
+
 // Draws a picture's shapes in order in the canvas's user space (picture
-// units). Image files are resolved in imageDir.
-void paintPicture(Canvas& canvas, const Picture& picture, const std::string& imageDir);
+// units). Image files are resolved in imageDir. With a bleed area, each
+// bleeding rectangle that reaches an edge of the stage carries on past it to
+// the screen's edge, and the other shapes stay clipped to the stage; without
+// one, a bleeding rectangle is drawn as it is.
+void paintPicture(Canvas& canvas, const Picture& picture, const std::string& imageDir,
+                  const BleedArea* bleed = nullptr);
+
+// Whether any of the picture's shapes bleeds.
+bool pictureBleeds(const Picture& picture);
 
 // One line of a text field's text as paintTextField draws it: x is where
 // style.align puts it, baseline its baseline. Points into the text.

@@ -61,14 +61,15 @@ void paintBanner(Canvas& canvas, const AdLayerState& state) {
   canvas.restore();
 }
 
-void paintInterstitial(Canvas& canvas, const AdLayerState& state, double screenW, double screenH) {
+void paintInterstitial(Canvas& canvas, const AdLayerState& state, const Rect& area,
+                       const Rect& screen) {
   if (!state.interstitial) return;
-  canvas.fillRect(Rect{0, 0, screenW, screenH}, Color{24, 28, 40, 240});
-  const double cardW = std::min(screenW - 40, 360.0);
-  const double cardH = std::min(screenH - 160, 300.0);
-  const Rect card{(screenW - cardW) / 2, (screenH - cardH) / 2, cardW, cardH};
+  canvas.fillRect(screen, Color{24, 28, 40, 240});
+  const double cardW = std::min(area.w - 40, 360.0);
+  const double cardH = std::min(area.h - 160, 300.0);
+  const Rect card{area.x + (area.w - cardW) / 2, area.y + (area.h - cardH) / 2, cardW, cardH};
   canvas.fillPath(rectOutline(card.x, card.y, card.w, card.h, 16), Color{250, 236, 160, 255});
-  const double cx = screenW / 2;
+  const double cx = area.x + area.w / 2;
   canvas.fillText("Test interstitial", cx, card.y + cardH * 0.42,
                   style(26, true, Color{60, 50, 20, 255}, TextAlign::Center));
   canvas.fillText("stand-in ad network", cx, card.y + cardH * 0.42 + 30,
@@ -76,7 +77,9 @@ void paintInterstitial(Canvas& canvas, const AdLayerState& state, double screenW
   canvas.fillText(state.interstitialUnit, cx, card.y + cardH - 24,
                   style(11, false, Color{90, 80, 40, 255}, TextAlign::Center));
 
-  const Rect close = adCloseRect(screenW, screenH);
+  Rect close = adCloseRect(area.w, area.h);
+  close.x += area.x;
+  close.y += area.y;
   const double r = close.w / 2;
   canvas.fillPath(ellipseOutline(close.x + r, close.y + r, r, r), Color{255, 255, 255, 230});
   const double arm = r * 0.42;

@@ -6,8 +6,8 @@
 // stage units with the stage's transform and scales with the stage, so that
 // whatever the screen's shape it never straddles a letterbox bar. The
 // interstitial covers the whole screen, bars too, in the screen's logical
-// units (density-independent points, the window's own size on the desktop)
-// from the screen's top-left corner.
+// units (density-independent points, the window's own size on the desktop);
+// its card and close control keep to the safe area.
 #pragma once
 
 #include <string>
@@ -39,10 +39,15 @@ Rect adBannerScreenRect(const Letterbox& box);
 Rect adCloseRect(double screenW, double screenH);
 
 // Draws the banner strip, when placed, in stage units (draw it with the
-// stage's transform), and the interstitial, when showing, in the screen's
-// logical units, over whatever the canvas holds.
+// stage's transform), over whatever the canvas holds.
 void paintBanner(Canvas& canvas, const AdLayerState& state);
-void paintInterstitial(Canvas& canvas, const AdLayerState& state, double screenW, double screenH);
+// Draws the interstitial, when showing, in the screen's logical units from
+// its top-left corner: its shade over the whole screen, the bars and the
+// safe area's edges too, and its card and close control inside area, the
+// part of the screen the ad layer's controls keep to (adCloseRect's, from
+// area's corner).
+void paintInterstitial(Canvas& canvas, const AdLayerState& state, const Rect& area,
+                       const Rect& screen);
 
 // What a touch begin at a screen point does to the ad layer.
 enum class AdTouch {

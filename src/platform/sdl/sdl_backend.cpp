@@ -18,8 +18,7 @@
 #include "platform/sdl/sdl_lifecycle.h"
 #include "platform/sdl/sdl_mixer_library.h"
 #include "platform/sdl/sdl_sound_output.h"
-#include "platform/sdl/sdl_stage_renderer.h"
-#include "platform/sdl/sdl_whole_frame.h"
+#include "platform/sdl/sdl_window_painter.h"
 #include "platform/sdl/unavailable_storage.h"
 #include "platform/stage/movie_loader.h"
 
@@ -134,7 +133,7 @@ struct SdlBackend::Impl {
   std::unique_ptr<Storage> storage;
   NoAdNetwork noAds;
   std::unique_ptr<StandinAdTouches> adTouches;
-  std::unique_ptr<SdlStageRenderer> renderer;
+  std::unique_ptr<SdlWindowPainter> painter;
   Uint64 clockStart = 0;
 };
 
@@ -165,12 +164,13 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   // The game asks to keep the device awake itself (keepAwake); until then the
   // screen saver keeps its ordinary behaviour.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   const bool gpu = options_.renderer == SdlBackendOptions::Renderer::Gpu ||
                    (options_.renderer == SdlBackendOptions::Renderer::Auto && machineHasGpu());
-  // Without this SDL would load a GL driver for the window even under its
-  // software renderer.
+  // Where SDL keeps the window's surface: in a texture of its render API
+  // (on the GPU), or in memory the window system shares; without this it
+  // would load a GL driver for the window whether there is a GPU or not.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, gpu ? "1" : "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, options_.vsync ? "1" : "0");
 #ifdef __unix__
   // The game takes no typed text, so X's table of compose sequences, which
   // Xlib would otherwise read and parse for the locale as SDL starts (some
@@ -189,22 +189,10 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
     SDL_Quit();
     throw SdlError("cannot open the window: " + why);
   }
-  if (gpu) {
-    const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-  }
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    const std::string why = SDL_GetError();
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
-    throw SdlError("cannot draw in the window: " + why);
-  }
   try {
     m.movie = options_.movie ? options_.movie : movie.get();
     font.get();
   } catch (...) {
-    SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
     throw;
@@ -214,7 +202,13 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   SDL_SetWindowSize(window_, width, height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowWindow(window_);
-  m.renderer = std::make_unique<SdlStageRenderer>(renderer_, *m.log);
+  if (SDL_GetWindowSurface(window_) == nullptr) {
+    const std::string why = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw SdlError("cannot draw in the window: " + why);
+  }
+  m.painter = std::make_unique<SdlWindowPainter>(window_, *m.log);
   m.core = std::make_unique<StageRuntime>(
       m.movie, StageRuntimeSettings{.seed = options_.seed != 0 ? options_.seed : timeSeed(),
                                     .maxCatchUpFrames = options_.maxCatchUpFrames,
@@ -258,8 +252,7 @@ SdlBackend::~SdlBackend() {
   standin_.reset();
   sound_.reset();
   m.core.reset();
-  m.renderer.reset();
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  m.painter.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -312,22 +305,9 @@ AdLayerState SdlBackend::adState() const {
 
 void SdlBackend::present() {
   Impl& m = *impl_;
-  int pw = 0, ph = 0, ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-  SDL_GetWindowSize(window_, &ww, &wh);
-  const AdLayerState ads = adState();
-  const double pixelsPerPoint = ww > 0 ? static_cast<double>(pw) / ww : 1.0;
-  // The first frame is drawn whole, the quickest way to the screen; from the
-  // second on the renderer's textures are worth making.
-  bool drawn = false;
-  if (framesPresented_ == 0) {
-    CairoImages images([&m](const std::string& line) { m.log->write(line); });
-    drawn = drawWholeFrame(renderer_, m.core->stage(), ads, pw, ph, pixelsPerPoint, images);
-  }
-  if (!drawn) m.renderer->draw(m.core->stage(), ads, pw, ph, pixelsPerPoint);
-  if (drawn || !m.renderer->drewIntoWindowSurface() || !updateDrawnRects()) {
-    SDL_RenderPresent(renderer_);
-  }
+  // Drawn with cairo straight into the window's surface; the first frame
+  // whole, and from then on what changed.
+  m.painter->present(m.core->stage(), adState());
   m.core->drawn();
   if (++framesPresented_ == 1) {
     m.log->write("first frame presented " + std::to_string(std::lround(now())) + " ms after start");
@@ -337,15 +317,6 @@ void SdlBackend::present() {
     // audio device opens once they are there (step), or at the first play.
     preloadMixer();
   }
-}
-
-bool SdlBackend::updateDrawnRects() {
-  // The window's surface holds the whole frame: only the rectangles drawn
-  // again go to the screen, not the whole window's pixels each frame.
-  SDL_RenderFlush(renderer_);
-  const std::vector<SDL_Rect>& rects = impl_->renderer->lastRepaint();
-  if (rects.empty()) return true;
-  return SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0;
 }
 
 void SdlBackend::drawIfChanged() {
@@ -423,7 +394,7 @@ void SdlBackend::handle(const SDL_Event& event) {
         fingers_.clear();
       }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        impl_->renderer->clearCache();
+        impl_->painter->invalidate();
         core.invalidate();
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -432,14 +403,14 @@ void SdlBackend::handle(const SDL_Event& event) {
         // The window's pixels on the screen may be gone (not every window
         // system says so with an expose): the next frame is drawn and shown
         // whole.
-        impl_->renderer->invalidate();
+        impl_->painter->invalidate();
         core.invalidate();
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      // The GPU lost what it held: every texture is made again at the next draw.
-      impl_->renderer->clearCache();
+      // The GPU lost the texture under the window's surface: shown whole again.
+      impl_->painter->invalidate();
       core.invalidate();
       break;
     // The mouse is one pointer and each finger another; none counts twice, as

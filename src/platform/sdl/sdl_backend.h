@@ -1,9 +1,9 @@
 // The desktop back end: the shared core (StageRuntime) on SDL2.
 //
 // Implements what is the desktop's own: a resizable portrait window at the
-// stage's aspect ratio with the stage letterboxed in it and drawn at the
-// window's pixel size (SdlStageRenderer), the monotonic clock, the mouse and
-// each finger as pointers of their own, the back key and window close, sound
+// stage's aspect ratio, the whole screen drawn into its surface at its pixel
+// size by the one compositor (SdlWindowPainter), the monotonic clock, the
+// mouse and each finger as pointers of their own, the back key and window close, sound
 // (SdlSoundOutput), private storage in SDL's pref path, and the stand-in ad
 // network (or none). Frame pacing, timers, the random source, touch routing
 // and the "draw now?" decision are the core's, as in the browser and headless.
@@ -37,7 +37,7 @@ class SdlSoundOutput;
 class SdlLifecycle;
 enum class PointerPhase;
 
-// SDL could not start (no video, no window, no renderer).
+// SDL could not start (no video, no window, no surface to draw in).
 class SdlError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -53,11 +53,12 @@ struct SdlBackendOptions {
   // The window's logical size; 0 chooses one from the display.
   int windowWidth = 0, windowHeight = 0;
   bool vsync = true;
-  // How the frame is composed: Gpu is SDL's accelerated renderer, Software
-  // its software one (which then loads no graphics driver at all). Auto takes
-  // the GPU where the machine has one (a DRI render node on Linux) and the
-  // software renderer where it has none: a software GL driver would only add
-  // start-up time and memory for the same work on the CPU.
+  // Where SDL keeps the window's surface, which the frame is drawn into: Gpu
+  // in a texture of SDL's accelerated renderer, streamed to the screen;
+  // Software in memory the window system shares (which then loads no
+  // graphics driver at all). Auto takes the GPU where the machine has one (a
+  // DRI render node on Linux) and shared memory where it has none: a software
+  // GL driver would only add start-up time and memory for the same work.
   enum class Renderer { Auto, Gpu, Software };
   Renderer renderer = Renderer::Auto;
   // Milliseconds on a monotonic clock; unset uses SDL's performance counter.
@@ -121,15 +122,11 @@ class SdlBackend {
   void touchPoint(PointerPhase phase, bool mouse, SDL_TouchID device, SDL_FingerID finger, double x,
                   double y);
   void drawIfChanged();
-  // Shows what the renderer drew into the window's surface; false if the
-  // window system would not take it.
-  bool updateDrawnRects();
   AdLayerState adState() const;
 
   SdlBackendOptions options_;
   std::unique_ptr<Impl> impl_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlSoundOutput> sound_;
   std::unique_ptr<SdlLifecycle> lifecycle_;
   std::unique_ptr<StandinAdNetwork> standin_;

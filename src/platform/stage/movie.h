@@ -85,6 +85,10 @@ struct Shape {
   std::optional<Color> fill;
   std::optional<Color> stroke;
   double strokeWidth = 1;
+  // A filled rectangle marked to bleed: the rectangle, in the element's own
+  // units. Where it reaches an edge of the stage it carries on past that
+  // edge to the screen's (stage_painter.h's BleedArea).
+  std::optional<Rect> bleed;
 
   // Text: drawn with its baseline starting at (x, y), aligned by style.align.
   std::string text;
@@ -163,11 +167,13 @@ struct RuntimeClass {
 
 // What fills a screen beyond the stage when the stage is letterboxed into it:
 // the scene carried on past the stage's edges, one colour above the horizon
-// and another below it.
+// and another below it, and over them, where it has one, a picture in stage
+// units that reaches out past the stage's edges.
 struct Backdrop {
-  Color above;         // opaque
-  Color below;         // opaque
-  double horizon = 0;  // a stage y, from 0 to the stage's height
+  Color above;          // opaque
+  Color below;          // opaque
+  double horizon = 0;   // a stage y, from 0 to the stage's height
+  std::string picture;  // a picture's id; empty for none
   bool operator==(const Backdrop&) const = default;
 };
 

@@ -127,6 +127,8 @@ Backdrop MovieReader::backdrop(JsonValue j, const Where& at) const {
   if (!(b.horizon >= 0 && b.horizon <= movie_->height)) {
     fail(horizonAt, "must lie on the stage, from 0 to its height");
   }
+  // Checked against the pictures once they are read.
+  if (auto v = optional(j, "picture")) b.picture = string(*v, at / "picture");
   return b;
 }
 
@@ -430,6 +432,11 @@ std::shared_ptr<Movie> MovieReader::read(JsonValue root) {
   if (auto v = optional(root, "labels")) readLabels(*v, root_ / "labels");
   if (auto v = optional(root, "sounds")) readSounds(*v, root_ / "sounds");
   if (auto v = optional(root, "pictures")) readPictures(*v, picturesAt_);
+  if (movie_->backdrop && !movie_->backdrop->picture.empty() &&
+      !findPicture(movie_->backdrop->picture)) {
+    fail(root_ / "stage" / "backdrop" / "picture",
+         "unknown picture " + inQuotes(movie_->backdrop->picture));
+  }
   if (auto v = optional(root, "classes")) readClasses(*v, root_ / "classes");
   if (auto v = optional(root, "placements")) readPlacements(*v, root_ / "placements");
   return movie_;

@@ -188,6 +188,16 @@ void MovieReader::readShape(JsonValue j, const Where& path, const Transform& par
     shape.strokeWidth = number(*v, widthAt);
     if (shape.strokeWidth < 0) fail(widthAt, "must not be negative");
   }
+  if (auto v = optional(j, "bleed")) {
+    const Where bleedAt = path / "bleed";
+    if (!boolean(*v, bleedAt)) {
+      // false: an ordinary shape
+    } else if (kind != kRect || optional(j, "r") || optional(j, "stroke")) {
+      fail(bleedAt, "only a filled rectangle without \"r\" or \"stroke\" can bleed");
+    } else {
+      shape.bleed = rect(value, at);
+    }
+  }
   if (!shape.fill && !shape.stroke) {
     // A line has no area to fill, so its default paint is a black stroke.
     if (kind == kLine) {

@@ -4,7 +4,7 @@
 
 #include "platform/core/stage_runtime.h"
 #include "platform/core/standin_ad_network.h"
-#include "platform/render/stage_repainter.h"
+#include "platform/render/compositor.h"
 #include "platform/render/standin_ad_touches.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_host.h"
@@ -54,7 +54,7 @@ struct WebBackend::Impl {
   StandinAdNetwork ads;
   StandinAdTouches adTouches;
   WebCanvas canvas{movie};
-  StageRepainter repainter;
+  Compositor compositor;
   ScreenGeometry screen;
   bool drawAsked = false;
   double wakeAsked = -1;
@@ -124,7 +124,7 @@ bool WebBackend::draw() {
   m.drawAsked = false;
   if (exited_ || !m.core.launched() || m.screen.pixelW <= 0 || m.screen.pixelH <= 0) return false;
   m.canvas.reset();
-  const bool drew = m.repainter.draw(m.canvas, m.core.stage(), adState(), m.screen);
+  const bool drew = m.compositor.draw(m.canvas, m.core.stage(), adState(), m.screen);
   m.core.drawn();
   return drew;
 }
@@ -157,19 +157,12 @@ bool WebBackend::key(int keyCode) {
 
 void WebBackend::resize(const Viewport& v) {
   Impl& m = *impl_;
-  const double safeW = std::max(1.0, v.width - v.safeLeft - v.safeRight);
-  const double safeH = std::max(1.0, v.height - v.safeTop - v.safeBottom);
-  box_ = Letterbox::fit(m.movie->width, m.movie->height, safeW, safeH);
-  box_.offsetX += v.safeLeft;
-  box_.offsetY += v.safeTop;
-  m.screen.pixelW = v.pixelWidth;
-  m.screen.pixelH = v.pixelHeight;
-  m.screen.pixelRatio = v.pixelRatio;
-  m.screen.box = box_;
-  m.screen.adArea = Rect{v.safeLeft, v.safeTop, safeW, safeH};
+  m.screen = fitScreen(*m.movie, v.width, v.height, v.pixelWidth, v.pixelHeight, v.pixelRatio,
+                       SafeInsets{v.safeTop, v.safeRight, v.safeBottom, v.safeLeft});
+  box_ = m.screen.box;
   m.core.setScreen(ScreenLayout{m.screen.adArea, box_});
   // A canvas whose size was set has lost its pixels.
-  m.repainter.invalidate();
+  m.compositor.invalidate();
   m.core.invalidate();
   if (!m.drawAsked) {
     m.drawAsked = true;

@@ -1,9 +1,9 @@
 // The browser back end: the shared core (StageRuntime) in a web page,
 // through the page's JS host (web_host.h, host/).
 //
-// Implements what is the page's own: the stage letterboxed in the page's safe
-// area and drawn on a Canvas 2D at the device's pixel density, only what
-// changed redrawn (StageRepainter); the game's clock, which stands still
+// Implements what is the page's own: the whole screen drawn on a Canvas 2D at
+// the device's pixel density by the one compositor, the stage letterboxed in
+// the page's safe area and only what changed redrawn; the game's clock, which stands still
 // while the page is hidden; pointer events as the core's pointers; sound on
 // Web Audio (WebSoundOutput); storage in localStorage (WebStorage); the
 // Screen Wake Lock, the back key and ending the app (WebLifecycle); the

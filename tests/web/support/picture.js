@@ -26,11 +26,14 @@ function shoot(frame, width, height, extra = []) {
 }
 
 // Runs in the page. The canvas's own pixels (or shown, another PNG, when
-// given) against reference (a PNG, as base64), outside the box where reference and masked (another PNG) differ,
-// grown by margin. Returns the sizes, the box left out and the differences:
-// the mean of every channel's difference, and the share of pixels whose
-// largest channel difference exceeds each of the thresholds.
-async function compareInPage({ reference, masked, shown: shownPng, margin, thresholds, tile, tileThreshold }) {
+// given) against reference (a PNG, as base64), outside the box where
+// reference and masked (another PNG) differ, grown by margin, and outside the
+// boxes in leaveOut ({ x0, y0, x1, y1 }, pixels, inclusive). Returns the
+// sizes, the box left out and the differences: the mean of every channel's
+// difference, and the share of pixels whose largest channel difference
+// exceeds each of the thresholds.
+async function compareInPage({ reference, masked, shown: shownPng, margin, thresholds, tile, tileThreshold,
+                               leaveOut = [] }) {
   const decode = async (base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
@@ -73,6 +76,7 @@ async function compareInPage({ reference, masked, shown: shownPng, margin, thres
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
       if (box && x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1) continue;
+      if (leaveOut.some((b) => x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1)) continue;
       const i = (y * width + x) * 4;
       const dr = Math.abs(shown.data[i] - want.data[i]);
       const dg = Math.abs(shown.data[i + 1] - want.data[i + 1]);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/render/cairo/font_files.h"
+#include "platform/render/cairo/picture_cache.h"
 
 namespace kuis {
 
@@ -30,7 +31,8 @@ cairo_surface_t* CairoImages::get(const std::string& path) {
   return surface;
 }
 
-CairoCanvas::CairoCanvas(cairo_t* cr, CairoImages* images) : cr_(cr), images_(images) {
+CairoCanvas::CairoCanvas(cairo_t* cr, CairoImages* images, CairoPictureCache* pictures)
+    : cr_(cr), images_(images), pictures_(pictures) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
@@ -173,6 +175,16 @@ void CairoCanvas::drawImage(const std::string& path, const Rect& box) {
   cairo_clip(cr_);
   cairo_paint_with_alpha(cr_, alpha_);
   cairo_restore(cr_);
+}
+
+void CairoCanvas::drawPicture(const Picture& picture, const std::string& imageDir) {
+  // Kept pixels are the picture's at full alpha only: at less, each of its
+  // shapes is painted see-through on its own, as the browser paints them.
+  if (pictures_ != nullptr && alpha_ == 1 &&
+      pictures_->draw(*this, cr_, picture, imageDir, images_)) {
+    return;
+  }
+  Canvas::drawPicture(picture, imageDir);
 }
 
 }  // namespace kuis

@@ -1,5 +1,5 @@
-// Canvas on cairo: the desktop's vector renderer, used to rasterise pictures
-// into textures and by the screenshot tool to draw whole frames.
+// Canvas on cairo: the desktop's renderer, drawing the window's frames and
+// the screenshot tool's pictures.
 //
 // Antialiased paths, DejaVu Sans text (font_files.h), PNG images through
 // cairo's loader. Leaves out: every font but DejaVu Sans ("sans" and any other
@@ -34,12 +34,15 @@ class CairoImages {
   std::map<std::string, cairo_surface_t*> surfaces_;
 };
 
+class CairoPictureCache;
+
 class CairoCanvas final : public Canvas {
  public:
   // Draws on cr, which the caller owns and keeps alive; images may be null
   // (images then draw nothing). The font must exist (FontError otherwise, at
-  // the first text).
-  CairoCanvas(cairo_t* cr, CairoImages* images);
+  // the first text). With pictures, drawPicture keeps pictures as pixels
+  // there (picture_cache.h).
+  CairoCanvas(cairo_t* cr, CairoImages* images, CairoPictureCache* pictures = nullptr);
 
   void save() override;
   void restore() override;
@@ -52,6 +55,7 @@ class CairoCanvas final : public Canvas {
   void fillText(std::string_view text, double x, double y, const TextStyle& style) override;
   double measureText(std::string_view text, const TextStyle& style) override;
   void drawImage(const std::string& path, const Rect& box) override;
+  void drawPicture(const Picture& picture, const std::string& imageDir) override;
 
  private:
   void setColor(Color color);
@@ -60,6 +64,7 @@ class CairoCanvas final : public Canvas {
 
   cairo_t* cr_;
   CairoImages* images_;
+  CairoPictureCache* pictures_;
   double alpha_ = 1;
   std::vector<double> savedAlpha_;
 };

@@ -1,9 +1,9 @@
-// The desktop renderer's shortcuts give the plain repaint's pixels: a frame
-// composed with occlusion, opaque insides copied or filled, and only what
-// changed drawn again, read back from SDL's software renderer, equals the
-// same frame drawn whole the plain way (the stage filled, every texture
-// blended over it in order) in a second window, pixel for pixel, after every
-// step of a sequence of changes.
+// The desktop draws as the compositor does: a window painted frame after
+// frame by SdlWindowPainter (cairo straight into the window's surface, only
+// what changed drawn again, large pictures kept as pixels) holds, after every
+// step of a sequence of changes, the pixels of the same frame drawn whole
+// from the pictures' shapes, but for cairo's noise on antialiased edges; and
+// it draws again no more than changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/cairo/cairo_canvas.h"
+#include "platform/render/compositor.h"
 #include "platform/sdl/console_log.h"
-#include "platform/sdl/sdl_stage_renderer.h"
+#include "platform/sdl/sdl_window_painter.h"
 #include "platform/stage/movie_loader.h"
 #include "sdl_fixture.h"
-#include "software_window.h"
 #include "support/contract_movie.h"
 #include "support/temp_dir.h"
+#include "window_surface.h"
 
 namespace kuis::testing {
 namespace {
@@ -141,64 +143,76 @@ std::shared_ptr<const Movie> testMovie() {
   return movie;
 }
 
-using Window = SoftwareWindow;
-
-// The same stage drawn into two windows of one size: by the renderer as the
-// game runs it, and by a plain repaint.
-class TwoWindows {
+// A window on SDL's offscreen driver that the painter draws into, and the
+// frame drawn whole beside it to compare with.
+class PaintedWindow {
  public:
-  TwoWindows(int w, int h, std::shared_ptr<const Movie> movie, SdlRenderSettings settings = {})
+  PaintedWindow(int w, int h, std::shared_ptr<const Movie> movie,
+                std::size_t pictureBudget = std::size_t{24} << 20)
       : width_(w), height_(h), stage_(std::move(movie)) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-    fast_ = std::make_unique<Window>(w, h);
-    plain_ = std::make_unique<Window>(w, h);
-    if (fast_->renderer != nullptr && plain_->renderer != nullptr) {
-      fastRenderer_ = std::make_unique<SdlStageRenderer>(fast_->renderer, log_, settings);
-      SdlRenderSettings plain = settings;
-      plain.plainRepaint = true;
-      plainRenderer_ = std::make_unique<SdlStageRenderer>(plain_->renderer, log_, plain);
+    window_ = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    if (window_ != nullptr) {
+      painter_ = std::make_unique<SdlWindowPainter>(window_, log_, pictureBudget);
     }
   }
-  ~TwoWindows() {
-    fastRenderer_.reset();
-    plainRenderer_.reset();
-    fast_.reset();
-    plain_.reset();
+  ~PaintedWindow() {
+    painter_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (started_) SDL_Quit();
   }
-  bool ready() const { return fastRenderer_ != nullptr; }
+  bool ready() const { return painter_ != nullptr; }
   StagePlayer& stage() { return stage_; }
-  SdlStageRenderer& renderer() { return *fastRenderer_; }
-  Window& window() { return *fast_; }
+  SdlWindowPainter& painter() { return *painter_; }
+  SDL_Surface* surface() { return SDL_GetWindowSurface(window_); }
 
-  // Draws the stage into both windows; the share of the output that the
-  // renderer drew again.
+  // Presents the stage; the share of the window the painter drew again.
   double draw(const AdLayerState& ads = {}) {
-    fastRenderer_->draw(stage_, ads, width_, height_, 1.0);
-    plainRenderer_->draw(stage_, ads, width_, height_, 1.0);
-    long drawn = 0;
-    for (const SDL_Rect& r : fastRenderer_->lastRepaint()) drawn += static_cast<long>(r.w) * r.h;
-    return static_cast<double>(drawn) / (static_cast<double>(width_) * height_);
+    ads_ = ads;
+    painter_->present(stage_, ads);
+    double drawn = 0;
+    for (const Rect& r : painter_->lastRepaint()) drawn += r.w * r.h;
+    return drawn / (static_cast<double>(width_) * height_);
   }
 
-  // Where the windows differ, if they do.
-  ::testing::AssertionResult same() const {
-    const auto a = fast_->pixels(), b = plain_->pixels();
-    long differing = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (a[i] == b[i]) continue;
-      if (differing++ == 0) first = i;
+  // Where the window differs from the frame drawn whole, if it does.
+  ::testing::AssertionResult same() {
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    cairo_t* cr = cairo_create(whole);
+    {
+      CairoCanvas canvas(cr, nullptr);
+      drawWholeFrame(canvas, stage_, ads_,
+                     fitScreen(stage_.movie(), width_, height_, width_, height_, 1.0));
     }
+    cairo_destroy(cr);
+    cairo_surface_flush(whole);
+    SDL_Surface* shown = surface();
+    long differing = 0;
+    int firstX = -1, firstY = -1, worst = 0;
+    for (int y = 0; y < height_; ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const unsigned char*>(shown->pixels) + y * shown->pitch);
+      const auto* b = reinterpret_cast<const std::uint32_t*>(
+          cairo_image_surface_get_data(whole) + y * cairo_image_surface_get_stride(whole));
+      for (int x = 0; x < width_; ++x) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) {
+          d = std::max(d, std::abs(static_cast<int>((a[x] >> shift) & 255) -
+                                   static_cast<int>((b[x] >> shift) & 255)));
+        }
+        // Cairo's antialiasing of an edge comes out a few levels apart with
+        // and without a clip; a missed redraw differs by far more.
+        if (d <= 6) continue;
+        if (differing++ == 0) firstX = x, firstY = y;
+        worst = std::max(worst, d);
+      }
+    }
+    cairo_surface_destroy(whole);
     if (differing == 0) return ::testing::AssertionSuccess();
-    char at[160];
-    std::snprintf(at, sizeof at, "%ld pixels differ, the first at (%zu, %zu): %08x, plain %08x",
-                  differing, first % static_cast<std::size_t>(width_),
-                  first / static_cast<std::size_t>(width_), a[first], b[first]);
-    return ::testing::AssertionFailure() << at;
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << firstX
+                                         << ", " << firstY << "), by up to " << worst;
   }
 
  private:
@@ -206,8 +220,9 @@ class TwoWindows {
   bool started_ = false;
   ConsoleLog log_{false};
   StagePlayer stage_;
-  std::unique_ptr<Window> fast_, plain_;
-  std::unique_ptr<SdlStageRenderer> fastRenderer_, plainRenderer_;
+  AdLayerState ads_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlWindowPainter> painter_;
 };
 
 struct Step {
@@ -220,7 +235,7 @@ struct Sequence {
   std::string name;
   int width, height;
   std::vector<Step> steps;
-  std::size_t textureBudget = SdlRenderSettings{}.textureBudget;
+  std::size_t pictureBudget = std::size_t{24} << 20;
 };
 
 void gotoFrame(StagePlayer& stage, int frame) {
@@ -300,107 +315,119 @@ const Sequence kSequences[] = {
       Step{"interstitial closed",
            [](StagePlayer&, AdLayerState& ads) { ads.interstitial = false; }},
       Step{"banner gone", [](StagePlayer&, AdLayerState& ads) { ads.banner = false; }}}},
-    {"TexturesEvictedEveryFrame",
+    // Room for one large picture at a time: each frame lets go of some.
+    {"PicturesLetGoEveryFrame",
      480,
      800,
      {frame(6), move("ball", 200, 300), move("ball", 210, 310), frame(7)},
-     1},
+     700000},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) {
   *out << sequence.name;
 }
 
-class RendererSequences : public ::testing::TestWithParam<Sequence> {};
+class PainterSequences : public ::testing::TestWithParam<Sequence> {};
 
-TEST_P(RendererSequences, GiveThePlainRepaintsPixelsAfterEveryStep) {
+TEST_P(PainterSequences, GiveTheWholeFramesPixelsAfterEveryStep) {
   const Sequence& sequence = GetParam();
-  SdlRenderSettings settings;
-  settings.textureBudget = sequence.textureBudget;
-  TwoWindows windows(sequence.width, sequence.height, testMovie(), settings);
-  ASSERT_TRUE(windows.ready()) << SDL_GetError();
+  PaintedWindow window(sequence.width, sequence.height, testMovie(), sequence.pictureBudget);
+  ASSERT_TRUE(window.ready()) << SDL_GetError();
   AdLayerState ads;
   for (const Step& step : sequence.steps) {
     SCOPED_TRACE(step.what);
-    step.change(windows.stage(), ads);
-    const double redrawn = windows.draw(ads);
-    ASSERT_TRUE(windows.same());
+    step.change(window.stage(), ads);
+    const double redrawn = window.draw(ads);
+    ASSERT_TRUE(window.same());
     EXPECT_LE(redrawn, step.mostRedrawn) << "drew more again than changed";
+    EXPECT_LE(window.painter().pictureBytes(), sequence.pictureBudget) << "kept beyond the budget";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RendererSequences, ::testing::ValuesIn(kSequences),
+INSTANTIATE_TEST_SUITE_P(Cases, PainterSequences, ::testing::ValuesIn(kSequences),
                          [](const auto& info) { return info.param.name; });
 
 // The game's own question frame at the phone's size: a background covering
 // the stage, panels, buttons, texts; play moves the ball and counts down.
-TEST(RendererOnTheGamesArtwork, GivesThePlainRepaintsPixelsThroughAQuestion) {
-  TwoWindows windows(1080, 1920, loadMovie(KUIS_DEFAULT_MOVIE));
-  ASSERT_TRUE(windows.ready()) << SDL_GetError();
-  StagePlayer& stage = windows.stage();
+TEST(PainterOnTheGamesArtwork, GivesTheWholeFramesPixelsThroughAQuestion) {
+  PaintedWindow window(1080, 1920, loadMovie(KUIS_DEFAULT_MOVIE));
+  ASSERT_TRUE(window.ready()) << SDL_GetError();
+  StagePlayer& stage = window.stage();
   stage.gotoFrame(81, false);
-  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
+  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir", "mc_salah",
+                           "mc_waktuhabis", "mc_rekorbaru"}) {
     stage.object(name).setVisible(false);
   }
-  windows.draw();
-  ASSERT_TRUE(windows.same());
+  window.draw();
+  ASSERT_TRUE(window.same());
   StageObject& ball = stage.object("bola");
   const double x = ball.x(), y = ball.y();
   for (const auto& [dx, dy] : {std::pair{5.0, -3.0}, {-140.0, -150.0}, {-140.5, -170.25}}) {
     ball.setPosition(x + dx, y + dy);
-    EXPECT_LT(windows.draw(), 0.05);
-    ASSERT_TRUE(windows.same()) << "ball moved by " << dx << ", " << dy;
+    EXPECT_LT(window.draw(), 0.05);
+    ASSERT_TRUE(window.same()) << "ball moved by " << dx << ", " << dy;
   }
   stage.object("text_waktutimer1a").setText("4");
-  EXPECT_LT(windows.draw(), 0.05);
-  ASSERT_TRUE(windows.same()) << "the countdown changed";
+  EXPECT_LT(window.draw(), 0.05);
+  ASSERT_TRUE(window.same()) << "the countdown changed";
   stage.gotoFrame(96, false);
-  windows.draw();
-  ASSERT_TRUE(windows.same()) << "the next question";
+  window.draw();
+  ASSERT_TRUE(window.same()) << "the next question";
+  for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir", "mc_salah",
+                           "mc_waktuhabis", "mc_rekorbaru"}) {
+    stage.object(name).setVisible(true);
+  }
+  window.draw();
+  ASSERT_TRUE(window.same()) << "the game over";
 }
 
-// Pixels changed behind the renderer's back are drawn again after
+// Pixels changed behind the painter's back are drawn again after
 // invalidate(), and only then.
-TEST(RendererRepaint, InvalidateDrawsTheWholeOutputAgain) {
-  TwoWindows windows(437, 911, testMovie());
-  ASSERT_TRUE(windows.ready()) << SDL_GetError();
-  gotoFrame(windows.stage(), 6);
-  windows.draw();
-  SDL_Renderer* renderer = windows.window().renderer;
-  SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
-  SDL_RenderFillRect(renderer, nullptr);
-  EXPECT_EQ(windows.draw(), 0) << "nothing changed on the stage";
-  EXPECT_FALSE(windows.same());
-  windows.renderer().invalidate();
-  EXPECT_EQ(windows.draw(), 1);
-  EXPECT_TRUE(windows.same());
+TEST(PainterRepaint, InvalidateDrawsTheWholeWindowAgain) {
+  PaintedWindow window(437, 911, testMovie());
+  ASSERT_TRUE(window.ready()) << SDL_GetError();
+  gotoFrame(window.stage(), 6);
+  window.draw();
+  SDL_Surface* surface = window.surface();
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+  EXPECT_EQ(window.draw(), 0) << "nothing changed on the stage";
+  EXPECT_FALSE(window.same());
+  window.painter().invalidate();
+  EXPECT_EQ(window.draw(), 1);
+  EXPECT_TRUE(window.same());
 }
 
 // The window's pixels after an expose are the frame's again, though nothing
-// on the stage changed: the back end has the renderer draw it whole.
-TEST(RendererRepaint, AnExposedWindowIsDrawnWholeAgain) {
+// on the stage changed: the back end has the painter draw it whole.
+TEST(PainterRepaint, AnExposedWindowIsDrawnWholeAgain) {
   SdlRun run;
   run.backend().launch();
   run.stage().gotoFrame(81, false);
   run.backend().present();
-  run.backend().present();  // the renderer's own frame after the launch's first
-  SDL_Renderer* renderer = SDL_GetRenderer(run.backend().window());
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  const auto read = [&] {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-    return pixels;
-  };
-  const std::vector<std::uint32_t> frame = read();
-  SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
-  SDL_RenderFillRect(renderer, nullptr);
+  SDL_Window* window = run.backend().window();
+  const std::vector<std::uint32_t> frame = windowSurfacePixels(window);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
   SDL_Event expose{};
   expose.type = SDL_WINDOWEVENT;
   expose.window.event = SDL_WINDOWEVENT_EXPOSED;
-  expose.window.windowID = SDL_GetWindowID(run.backend().window());
+  expose.window.windowID = SDL_GetWindowID(window);
   run.push(expose);
-  EXPECT_TRUE(read() == frame) << "the exposed window does not show the frame";
+  // Drawn again, its pictures come from kept pixels: cairo's noise apart,
+  // the same frame.
+  const std::vector<std::uint32_t> again = windowSurfacePixels(window);
+  ASSERT_EQ(again.size(), frame.size());
+  long differing = 0;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>((again[i] >> shift) & 255) -
+                   static_cast<int>((frame[i] >> shift) & 255)) > 6) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the exposed window does not show the frame";
 }
 
 }  // namespace
