@@ -162,6 +162,12 @@ EMSCRIPTEN_KEEPALIVE void kuis_sound_failed(int channel) {
   guarded([&] { backend->soundFailed(channel); });
 }
 
+// Whether the player asks for reduced motion (prefers-reduced-motion): the
+// artwork's tweens then stand at their ends, with no motion between.
+EMSCRIPTEN_KEEPALIVE void kuis_reduced_motion(int reduced) {
+  if (backend) backend->stage().setReducedMotion(reduced != 0);
+}
+
 // Whether a timer of the game's has a tick to come: something is being
 // counted down, which a pause should not eat into unseen.
 EMSCRIPTEN_KEEPALIVE int kuis_timer_pending() {

@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "{sim} --check --movie {movie}",
                     "",
                     0,
-                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 178 named "
-                     "objects with 4 named pictures, 3 sounds, 2 ad classes, 162 ways for the "
+                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 179 named "
+                     "objects with 6 named pictures, 3 sounds, 2 ad classes, 162 ways for the "
                      "ball to a target, "},
                     {},
                     ""},

@@ -17,6 +17,7 @@ export const audio = {
   sources: new Map(),  // channel -> playing AudioBufferSourceNode
   unlocked: false,
   volume: 1,
+  muted: false,
 
   // The context is made at the first sound or the first touch, not before:
   // on some systems opening the output takes a while, and nothing sounds
@@ -32,7 +33,7 @@ export const audio = {
     try {
       this.context = new Context();
       this.gain = this.context.createGain();
-      this.gain.gain.value = this.volume;
+      this.gain.gain.value = this.muted ? 0 : this.volume;
       // Above a level of 1.0 the mix would clip: a limiter holds it under
       // full scale instead.
       const limiter = this.context.createDynamicsCompressor();
@@ -124,7 +125,12 @@ export const audio = {
   },
   setVolume(volume) {
     this.volume = volume;
-    if (this.gain) this.gain.gain.value = volume;
+    if (this.gain) this.gain.gain.value = this.muted ? 0 : volume;
+  },
+  // The game's sound button: silent, the volume kept for when it is not.
+  setMuted(muted) {
+    this.muted = muted;
+    if (this.gain) this.gain.gain.value = muted ? 0 : this.volume;
   },
   decoded(asset, buffer) {
     this.buffers[asset] = buffer;

@@ -16,6 +16,7 @@ import { requestDraw } from './frames.js';
 import { guardHistory, watchInput } from './input.js';
 import { installInspection } from './inspect.js';
 import { awake, exitApp, fetchTurnScreen, watchOrientation, watchVisibility } from './lifecycle.js';
+import { describe, vibrate, watchMotion } from './feedback.js';
 import { compileCore, early, fetchOk, loadFont, LoadError } from './load.js';
 import { app, logLines, site } from './page.js';
 import { progress } from './progress.js';
@@ -33,6 +34,9 @@ const host = Object.assign({}, canvasHost, storageHost, {
   soundPlay: (channel, asset) => audio.play(channel, asset),
   soundStopAll: () => audio.stopAll(),
   soundVolume: (volume) => audio.setVolume(volume),
+  soundMute: (muted) => audio.setMuted(muted),
+  vibrate,
+  describe,
   keepAwake: () => awake.keep(),
   exit: exitApp,
   log(line) {
@@ -100,6 +104,7 @@ async function boot() {
     return;
   }
   if (inspecting) installInspection();
+  watchMotion();
   guardHistory();
   watchScreen();
   app.running = true;

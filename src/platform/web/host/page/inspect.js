@@ -56,6 +56,10 @@ export function installInspection() {
     },
     log: () => logLines.slice(),
     audioState: () => (audio.context ? audio.context.state : 'none'),
+    // The game's sound button's choice, and the level the page's gain is at
+    // now (0 while muted; null before the audio opened).
+    muted: () => audio.muted,
+    soundGain: () => (audio.gain ? audio.gain.gain.value : null),
     screenKeptAwake: () => awake.lock !== null,
     // Each of the movie's sounds: 'loading', 'decoded' or 'failed'.
     sounds: () => site.sounds.map((_, asset) => {
