@@ -95,6 +95,8 @@ void SdlSoundOutput::openDevice() {
   Uint16 format = 0;
   mix_->querySpec(&frequency, &format, &channels);
   mix_->allocateChannels(kFirstChannels);
+  // Muted before the device opened: silent from the first sound on.
+  if (muted_) mix_->volume(-1, 0);
   busy_.resize(kFirstChannels);
   current = this;
   mix_->channelFinished(&SdlSoundOutput::channelFinished);
