@@ -208,6 +208,10 @@ EMSCRIPTEN_KEEPALIVE const char* kuis_inspect_text(const char* name) {
   return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE int kuis_inspect_interstitial() {
+  return backend && backend->interstitialShowing() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int kuis_inspect_visible(const char* name) {
   const kuis::StageObject* object = findObject(name);
   if (object == nullptr) return kuis::web::kInspectNotOnStage;

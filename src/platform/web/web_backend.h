@@ -73,6 +73,8 @@ class WebBackend {
   bool exited() const { return exited_; }
   // Whether a timer of the game's has a tick to come.
   bool timerPending() const;
+  // Whether the stand-in's interstitial covers the screen now.
+  bool interstitialShowing() const { return adState().interstitial; }
 
   // For the page's inspection interface.
   const Letterbox& letterbox() const { return box_; }

@@ -94,6 +94,10 @@ async function boot() {
     return;
   }
   const core = app.core;
+  // ?adDelay=MS: the stand-in ad network as slow as a phone's network may be
+  // (for tests and trials; a real network has no such setting).
+  const adDelay = new URLSearchParams(location.search).get('adDelay');
+  if (adDelay !== null && Number.isFinite(Number(adDelay))) core._kuis_standin_ad_delay(Number(adDelay));
   const seed = new Uint32Array(2);
   crypto.getRandomValues(seed);
   const problem = withBytes(siteFiles(), (files, filesLength) =>

@@ -50,6 +50,8 @@ export function installInspection() {
       const visible = withName(String(name), (pointer) => core._kuis_inspect_visible(pointer));
       return visible === kInspectNotOnStage ? null : visible === kInspectVisible;
     },
+    // Whether the stand-in network's interstitial covers the screen.
+    interstitial: () => core._kuis_inspect_interstitial() === 1,
     bestScore() {
       const item = storageHost.storageGet(kStoragePrefix + BEST_SCORE_FILE);
       return item.status === kStorageFound ? new TextDecoder().decode(item.bytes) : null;
