@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -187,6 +188,10 @@ Report runCrashSoak(const Settings& settings) {
       if (made) fs::remove_all(dir, ignored);
     }
   } ownDirectory{dir, madeDir};
+  // A directory given may hold the user's own files: only what the run
+  // leaves beside them counts.
+  const std::vector<std::string> found = entries(dir);
+  const std::set<std::string> there(found.begin(), found.end());
   checkWritable(dir, settings.sync);
   void* memory =
       ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -247,7 +252,7 @@ Report runCrashSoak(const Settings& settings) {
     const std::vector<std::string> left = entries(dir);
     if (left.size() < beforeRelaunch) ++report.leftoversCleared;
     for (const std::string& name : left) {
-      if (name != kFile) {
+      if (name != kFile && !there.contains(name)) {
         report.faults.push_back("kill " + std::to_string(k + 1) + ": the next launch leaves " +
                                 name);
       }

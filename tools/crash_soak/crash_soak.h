@@ -19,9 +19,11 @@ namespace kuis::crashsoak {
 struct Settings {
   long kills = 1000;
   std::uint64_t seed = 1;
-  double maxDelayMs = 5;      // a kill comes uniformly within this after the writer starts
-  std::filesystem::path dir;  // empty: a fresh temporary directory; else one that exists
-  bool sync = true;           // the writer flushes as the game does
+  double maxDelayMs = 5;  // a kill comes uniformly within this after the writer starts
+  // Empty: a fresh temporary directory; else one that exists, whose files
+  // other than hasil.txt are left alone and do not count as leftovers.
+  std::filesystem::path dir;
+  bool sync = true;  // the writer flushes as the game does
 };
 
 struct Report {
