@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kUsageStatus = 2;
+constexpr double kMaxDelayMs = 60000;
 
 const char* kUsage =
     "usage: kuis-crash-soak [--kills N] [--seed S] [--max-delay MS] [--dir DIR] [--no-sync]\n"
@@ -23,8 +24,8 @@ const char* kUsage =
     "nothing beside it. Prints a summary of what the kills left.\n"
     "--kills N       kills of the writer (default 1000)\n"
     "--seed S        seed of the kill moments and the writes (default 1)\n"
-    "--max-delay MS  each kill comes within MS milliseconds of the writer's start\n"
-    "                (default 5)\n"
+    "--max-delay MS  each kill comes within MS milliseconds of the writer's start,\n"
+    "                from 0 to 60000 (default 5)\n"
     "--dir DIR       the directory to write in, which must exist: the soak rewrites\n"
     "                and removes hasil.txt there, and judges only what it leaves\n"
     "                beside the files that were there before (default: a fresh\n"
@@ -53,6 +54,20 @@ T number(const std::string& option, const char* text, T min) {
   return value;
 }
 
+// A minute at most: every kill waits for up to that long, and the wait's
+// arithmetic holds only for a finite number of sane size (not inf, nor nan).
+double delayMs(const std::string& option, const char* text) {
+  double value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (*text == '\0' || error != std::errc() || last != end ||
+      !(value >= 0 && value <= kMaxDelayMs)) {
+    throw UsageError(option + " " + text + ": expected a number from 0 to " +
+                     std::to_string(static_cast<int>(kMaxDelayMs)));
+  }
+  return value;
+}
+
 kuis::crashsoak::Settings parseArgs(int argc, char** argv, bool& help) {
   kuis::crashsoak::Settings settings;
   for (int i = 1; i < argc; ++i) {
@@ -76,7 +91,7 @@ kuis::crashsoak::Settings parseArgs(int argc, char** argv, bool& help) {
     } else if (arg == "--seed") {
       settings.seed = number<std::uint64_t>(arg, value, 0);
     } else if (arg == "--max-delay") {
-      settings.maxDelayMs = number<double>(arg, value, 0);
+      settings.maxDelayMs = delayMs(arg, value);
     } else {
       settings.dir = value;
     }
