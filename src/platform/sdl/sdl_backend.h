@@ -77,7 +77,8 @@ class SdlBackend {
  public:
   // Starts SDL's video, opens the window and the audio device. Throws
   // SdlError when there is no window, MovieError for a bad movie, FontError
-  // when the font is missing.
+  // when the font is missing; whatever throws, SDL is quit and nothing of
+  // the start stays.
   explicit SdlBackend(SdlBackendOptions options);
   ~SdlBackend();
   SdlBackend(const SdlBackend&) = delete;
@@ -99,14 +100,14 @@ class SdlBackend {
   bool exited() const { return exited_; }
 
   // For tests and tools.
-  SDL_Window* window() const { return window_; }
+  SDL_Window* window() const;
   double now() const;  // the clock, ms
   // The stage's letterbox in the window's logical units (what mouse events carry).
   Letterbox windowLetterbox() const;
-  StandinAdNetwork* standinAds() { return standin_.get(); }
-  SdlSoundOutput& sound() { return *sound_; }
-  SdlLifecycle& lifecycle() { return *lifecycle_; }
-  const std::filesystem::path& storageDirectory() const { return storageDir_; }
+  StandinAdNetwork* standinAds();
+  SdlSoundOutput& sound();
+  SdlLifecycle& lifecycle();
+  const std::filesystem::path& storageDirectory() const;
   std::uint64_t framesPresented() const { return framesPresented_; }
   std::uint64_t frameTicks() const;
   std::uint64_t framesSkipped() const;
@@ -126,11 +127,6 @@ class SdlBackend {
 
   SdlBackendOptions options_;
   std::unique_ptr<Impl> impl_;
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<SdlSoundOutput> sound_;
-  std::unique_ptr<SdlLifecycle> lifecycle_;
-  std::unique_ptr<StandinAdNetwork> standin_;
-  std::filesystem::path storageDir_;
   std::uint32_t wakeEvent_ = 0;
   bool exited_ = false;
   std::uint64_t framesPresented_ = 0;
