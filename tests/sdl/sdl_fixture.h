@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -44,7 +45,8 @@ struct SdlRunOptions {
   std::shared_ptr<const Movie> movie = nullptr;  // the contract movie if null and no moviePath
   std::filesystem::path moviePath = {};          // a movie file to load instead
   SdlBackendOptions::Renderer renderer = SdlBackendOptions::Renderer::Auto;
-  DebugLog* log = nullptr;  // the run's own ConsoleLog if null
+  DebugLog* log = nullptr;                                      // the run's own ConsoleLog if null
+  std::function<SDL_Surface*(SDL_Window*)> windowSurface = {};  // SdlBackendOptions's
 };
 
 class SdlRun {
@@ -63,6 +65,7 @@ class SdlRun {
     backend.clock = [this] { return clockMs_; };
     backend.ads = options.ads;
     backend.renderer = options.renderer;
+    backend.windowSurface = options.windowSurface;
     backend.seed = 7;
     backend.log = options.log != nullptr ? options.log : &log_;
     backend_ = std::make_unique<SdlBackend>(std::move(backend));

@@ -219,7 +219,9 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   if (SDL_GetWindowSurface(window) == nullptr) {
     throw SdlError(std::string("cannot draw in the window: ") + SDL_GetError());
   }
-  m.painter = std::make_unique<SdlWindowPainter>(window, *m.log);
+  m.painter = std::make_unique<SdlWindowPainter>(
+      window, *m.log, std::size_t{24} << 20,
+      options_.windowSurface ? options_.windowSurface : WindowSurface(SDL_GetWindowSurface));
   m.core = std::make_unique<StageRuntime>(
       m.movie, StageRuntimeSettings{.seed = options_.seed != 0 ? options_.seed : timeSeed(),
                                     .maxCatchUpFrames = options_.maxCatchUpFrames,
@@ -323,8 +325,9 @@ AdLayerState SdlBackend::adState() const {
 void SdlBackend::present() {
   Impl& m = *impl_;
   // Drawn with cairo straight into the window's surface; the first frame
-  // whole, and from then on what changed.
-  m.painter->present(m.core->stage(), adState());
+  // whole, and from then on what changed. A frame SDL did not take stays to
+  // be drawn.
+  if (!m.painter->present(m.core->stage(), adState())) return;
   m.core->drawn();
   if (++framesPresented_ == 1) {
     m.log->write("first frame presented " + std::to_string(std::lround(now())) + " ms after start");
@@ -350,6 +353,8 @@ bool SdlBackend::step(double maxWaitMs) {
   if (std::optional<double> due = impl_->core->nextWake()) {
     wait = std::clamp(*due - now(), 0.0, wait);
   }
+  // A frame that could not be shown is tried again a frame later.
+  if (impl_->core->needsDraw()) wait = std::min(wait, impl_->movie->framePeriodMs());
   SDL_Event event;
   const int timeout = static_cast<int>(std::ceil(std::min(wait, 1e6)));
   if (SDL_WaitEventTimeout(&event, timeout) != 0) {

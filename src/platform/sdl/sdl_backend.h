@@ -71,6 +71,9 @@ struct SdlBackendOptions {
   std::uint64_t seed = 0;
   // Where debug lines go; unset writes them to standard error.
   DebugLog* log = nullptr;
+  // Where each frame is drawn; unset, the window's own surface. For tests:
+  // a stand-in may fail as SDL can.
+  std::function<SDL_Surface*(SDL_Window*)> windowSurface;
 };
 
 class SdlBackend {
@@ -108,10 +111,14 @@ class SdlBackend {
   SdlSoundOutput& sound();
   SdlLifecycle& lifecycle();
   const std::filesystem::path& storageDirectory() const;
+  // The frames drawn and shown; one SDL did not take is not counted.
   std::uint64_t framesPresented() const { return framesPresented_; }
   std::uint64_t frameTicks() const;
   std::uint64_t framesSkipped() const;
-  // Draws the current frame now, changed or not, and presents it.
+  // Draws what changed since the last frame shown (all of it after a
+  // resize or an expose) and shows it, nothing when nothing changed. A frame
+  // that cannot be drawn or shown stays to be drawn, and the loop tries it
+  // again a frame later.
   void present();
 
  private:
