@@ -44,7 +44,7 @@ module.exports = [
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, Phaser: 'readonly' } },
   },
   {
-    files: ['tools/**/*.js', 'tests/**/*.js', 'bench/**/*.js', 'eslint.config.js'],
+    files: ['tools/**/*.js', 'tests/**/*.js', 'bench/**/*.js', 'docs/**/*.js', 'eslint.config.js'],
     ignores: ['bench/web/phaser/page.js'],
     languageOptions: { sourceType: 'commonjs', globals: { ...globals.node, ...globals.browser } },
   },

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser benchmarks, in Debian's headless Chromium on localhost: our page
 # beside a minimal Phaser 3 page and an empty Canvas 2D page, at the CPU's own
-# speed and throttled 4x (bench/web/bench.js says what each figure is), then
-# the download budget table (scripts/size-web.sh). It builds the site first.
+# speed and throttled 4x, on localhost and on emulated slow 3G and slow 4G
+# (bench/web/bench.js says what each figure is), then the download budget
+# table (scripts/size-web.sh). It builds the site first.
 # Run it unpinned: Chromium's browser, renderer and GPU processes and its
 # compile threads want more than two cores, and pinned to two (taskset -c 0,1)
 # its figures came out slower and more spread.
@@ -14,9 +15,13 @@ usage: scripts/bench-web.sh
 
 The browser benchmarks in Debian's headless Chromium on localhost: our page
 beside a minimal Phaser 3 page and an empty Canvas 2D page, at the CPU's own
-speed and throttled 4x, then the download budget (scripts/size-web.sh). It
+speed and throttled 4x, served at once and over emulated slow 3G (400 ms,
+400 kbit/s) and slow 4G (150 ms, 1.6 Mbit/s) links, then the download budget
+(scripts/size-web.sh). Each start-up and idle target is judged on our own
+cost above the empty page of the same run, and on our figure itself. It
 builds the site first, and installs the npm packages when they are missing.
   KUIS_BENCH_RUNS=3 KUIS_BENCH_REST_MS=3000 scripts/bench-web.sh   (a quick look)
+  KUIS_BENCH_NETWORKS= KUIS_BENCH_RATES=1 scripts/bench-web.sh      (no emulated networks, 1x only)
 
 Options:
   -h, --help  this help

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser game's download against its budget: each file of the site raw,
-# gzip -9 and brotli, then what the page fetches before its first frame and
-# the whole site against their targets.
+# gzip -9 and brotli, then the page itself (the loading screen, in the first
+# round trip), what the game needs before it draws, and the whole site.
 set -euo pipefail
 
 usage() {
@@ -9,8 +9,9 @@ usage() {
 usage: scripts/size-web.sh [SITE_DIR] [--json]
 
 The browser game's download against its budget: each file of SITE_DIR
-(default build/web/site) raw, gzip -9 and brotli, then what the page fetches
-before its first frame and the whole site against their targets.
+(default build/web/site) raw, gzip -9 and brotli, then the page itself (it
+shows the loading screen, so it must come in the first round trip: 14 KB),
+what the game needs before it draws, and the whole site (300 KB).
 
 Options:
   --json      the figures as JSON, for other scripts

@@ -4,7 +4,8 @@
 // CPU's own speed and throttled 4x through CDP (a phone's stand-in).
 //   node bench/web/bench.js          (scripts/bench-web.sh builds the site first)
 // KUIS_BENCH_RUNS (10) browsers per start-up figure, KUIS_BENCH_REST_MS
-// (10000) for the figures at rest, KUIS_BENCH_RATES (1,4) the CPU rates.
+// (10000) for the figures at rest, KUIS_BENCH_RATES (1,4) the CPU rates,
+// KUIS_BENCH_NETWORKS (slow3g,slow4g; empty for none) the emulated networks.
 // The exit status is 1 only when something fails to run; a missed target is
 // a figure like any other.
 'use strict';
@@ -13,6 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const { findChromium, SITE } = require('../../tools/web/browser.js');
 const { coldStart, secondLaunch } = require('./first_frame.js');
+const { NETWORKS, networkStart } = require('./networks.js');
 const { PAGES } = require('./pages.js');
 const { serveRoot } = require('./serve_root.js');
 const { session } = require('./session.js');
@@ -24,6 +26,7 @@ const ROOT = path.resolve(__dirname, '..', '..');
 const RUNS = Number(process.env.KUIS_BENCH_RUNS || 10);
 const REST_MS = Number(process.env.KUIS_BENCH_REST_MS || 10000);
 const RATES = String(process.env.KUIS_BENCH_RATES || '1,4').split(',').map(Number);
+const NETWORK_KEYS = String(process.env.KUIS_BENCH_NETWORKS ?? 'slow3g,slow4g').split(',').filter(Boolean);
 const OUR_WORKER = path.join(ROOT, 'src', 'platform', 'web', 'host', 'sw.js');
 const OUT = path.join(ROOT, 'build', 'web', 'bench');
 
@@ -59,7 +62,8 @@ async function main() {
   };
   try {
     for (const rate of RATES) {
-      const r = { cold: {}, second: {}, session: {}, trace: null };
+      const r = { cold: {}, second: {}, session: {}, trace: null, networks: {},
+                  networkTitles: NETWORKS.filter((n) => NETWORK_KEYS.includes(n.key)) };
       results[rate] = r;
       const progress = (what) => process.stderr.write('  ' + rate + 'x CPU: ' + what + '\n');
       progress('navigation to the first frame, ' + RUNS + ' fresh browsers per page');
@@ -71,6 +75,16 @@ async function main() {
         }
         r.cold = runs;
       });
+      for (const network of r.networkTitles) {
+        progress('cold starts on ' + network.title + ', ' + RUNS + ' fresh browsers per page');
+        await attempt(rate + 'x ' + network.title, async () => {
+          const runs = Object.fromEntries(PAGES.map((target) => [target.key, []]));
+          for (let i = 0; i < RUNS; i++) {
+            for (const target of PAGES) runs[target.key].push(await networkStart(target, target.url(servers), rate, network));
+          }
+          r.networks[network.key] = runs;
+        });
+      }
       const launched = PAGES.filter((t) => (t.ours ? ourWorker : t.swUrl));
       progress('second launches from the service worker\'s cache: ' + launched.map((t) => t.title).join(', '));
       await attempt(rate + 'x second launches', async () => {

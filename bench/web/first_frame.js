@@ -1,7 +1,7 @@
-// Navigation to the first frame on screen, each in a fresh browser (a cold
-// start: nothing cached, nothing compiled), as the page itself records it,
-// with, for ours, the steps of the start-up and the files fetched before the
-// first frame.
+// Navigation to the first picture on screen, each in a fresh browser (a
+// cold start: nothing cached, nothing compiled), as the page itself records
+// it (ours: its loading screen), with, for ours, the steps of the start-up to
+// the game's own first frame and the files fetched before the first picture.
 'use strict';
 
 const fs = require('fs');
@@ -11,7 +11,7 @@ const { launchBrowser, launchPersistent, PHONE } = require('../../tools/web/brow
 const { installStartupProbe } = require('./startup_probe.js');
 
 // Installed before the page's scripts. It reads the page's own record of when
-// its first frame was on screen, as window.__benchFirstFrameMs (null until
+// its first picture was on screen, as window.__benchFirstFrameMs (null until
 // then): ours marks it (a User Timing mark, with or without ?inspect), the
 // peers keep it in a global. Where the benchmark has bound __benchFirstFrame,
 // it also tells the benchmark through that CDP binding when the frame is
@@ -57,17 +57,21 @@ async function signalFirstFrame(context, cdp, source) {
   return { shown };
 }
 
-// What the page recorded of its start-up, once its first frame is on screen
-// and, for ours, the whole movie has booted behind it.
+// What the page recorded of its start-up, once its first picture is on
+// screen and, for ours, the game has launched and drawn its first frame in
+// the loading screen's place.
 async function startupFigures(page) {
   for (let i = 0; i < 100; i++) {
-    if (await page.evaluate(() => !window.__benchStartup || 'launchEnd' in window.__benchStartup)) break;
+    if (await page.evaluate(() => !window.__benchStartup ||
+                                  performance.getEntriesByName('kuis-first-frame').length > 0)) break;
     await page.waitForTimeout(100);
   }
   return page.evaluate(() => {
     const firstFrameMs = window.__benchFirstFrameMs;
+    const game = performance.getEntriesByName('kuis-first-frame')[0];
     return {
       firstFrameMs,
+      gameFrameMs: game ? game.startTime : null,
       phases: window.__benchStartup ? { ...window.__benchStartup } : null,
       files: performance.getEntriesByType('resource').filter((r) => r.startTime < firstFrameMs).map((r) => ({
         file: new URL(r.name).pathname.split('/').pop() || 'index.html',

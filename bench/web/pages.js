@@ -40,9 +40,9 @@ const kuis = {
   ours: true,
   url: (servers) => servers.site.url + '?inspect',
   // Start-ups are measured at the manifest's start URL, as a player opens the
-  // game, by the mark the page makes at its first frame.
+  // game, by the mark the page makes when its loading screen is up.
   launchUrl: (servers) => servers.site.url,
-  firstFrame: { mark: 'kuis-first-frame' },
+  firstFrame: { mark: 'kuis-loading-screen' },
 
   // The menu, after the intro, with nothing left to draw.
   async rest(page) {

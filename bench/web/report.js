@@ -12,6 +12,8 @@ const TARGETS = {
   wasmBytes: 16 * 1024 * 1024,
   heapBytes: 3 * 1024 * 1024,
   nextFrameShare: 0.95,
+  // The loading screen on a phone's first visit.
+  networkScreenMs: { slow3g: 1200, slow4g: 500 },
 };
 
 const PAGE_KEYS = ['kuis', 'phaser', 'empty'];
@@ -36,54 +38,89 @@ function touchFigures(touch) {
   };
 }
 
+// A figure of ours against its target, and against the target as our own
+// cost above the empty page's figure of the same run (its floor: what any
+// page costs in this browser on this machine). "NO" by our cost is ours.
+function judged(ours, floor, limit, format, { atLeast = false } = {}) {
+  const meets = (v) => (v === null || v === undefined ? null : atLeast ? v >= limit : v <= limit);
+  const over = ours === null || ours === undefined || floor === null || floor === undefined ? null : ours - floor;
+  return {
+    ours: format(ours),
+    over: floor === undefined ? '—' : over === null ? '—' : (over >= 0 ? '+' : '−') + format(Math.abs(over)),
+    byCost: floor === undefined ? meets(ours) : meets(over),
+    absolute: meets(ours),
+  };
+}
+
 function figureRows(rate, r, runs, restMs) {
   const cpu = rate + 'x';
-  const per = (get) => PAGE_KEYS.map((key) => get(key));
   const cold = (key, field) => median((r.cold[key] || []).map((c) => c[field]));
   const second = (key, field) => (r.second[key] ? median(r.second[key].map((c) => c[field])) : null);
   const s = (key) => r.session[key] || null;
   const touch = Object.fromEntries(PAGE_KEYS.map((key) => [key, s(key) ? touchFigures(s(key).touch) : null]));
   const ours = s('kuis');
-  const within = (value, limit) => (value === null || value === undefined ? null : value <= limit);
   const rest = restMs / 1000 + ' s';
   const rows = [];
-  const startTarget = '≤ ' + TARGETS.firstFrameMs + ' ms';
-  rows.push(['Navigation to the first frame, median of ' + runs, cpu, ...per((k) => ms(cold(k, 'firstFrameMs'))),
-             startTarget, met(within(cold('kuis', 'firstFrameMs'), TARGETS.firstFrameMs))]);
+  // what, then per page the figure, a target, and how ours stands.
+  const add = (what, values, format, target, verdict) => {
+    rows.push([what, cpu, verdict ? verdict.ours : format(values.kuis), verdict ? verdict.over : '—',
+               format(values.phaser), format(values.empty), target,
+               verdict ? met(verdict.byCost) : '', verdict ? met(verdict.absolute) : '']);
+  };
+  const note = (what, kuis, phaser = '—', empty = '—') => rows.push([what, cpu, kuis, '', phaser, empty, '', '', '']);
+  const per = (get) => Object.fromEntries(PAGE_KEYS.map((key) => [key, get(key)]));
+
+  const start = per((k) => cold(k, 'firstFrameMs'));
+  add('Navigation to the first picture on screen (ours: the loading screen), median of ' + runs, start, ms,
+      '≤ ' + TARGETS.firstFrameMs + ' ms', judged(start.kuis, start.empty, TARGETS.firstFrameMs, ms));
+  note('  our game\'s own first frame (the wasm\'s, in its place)', ms(cold('kuis', 'gameFrameMs')));
   const traced = r.trace;
-  rows.push(['  one traced run: first frame on screen / presented by the compositor', cpu,
-             traced ? ms(traced.firstFrameMs) + ' / ' + ms(traced.firstPresentedMs) : '—', '—', '—', '', '']);
-  const secondTarget = '≤ ' + TARGETS.secondLaunchMs + ' ms';
-  const skipped = (field) => (r.second.kuis ? ms(second('kuis', field)) : 'skipped');
-  rows.push(['Second launch from the service worker, median of ' + runs, cpu, skipped('firstFrameMs'),
-             ms(second('phaser', 'firstFrameMs')), ms(second('empty', 'firstFrameMs')), secondTarget,
-             met(within(second('kuis', 'firstFrameMs'), TARGETS.secondLaunchMs))]);
+  note('  one traced run: first picture on screen / presented by the compositor',
+       traced ? ms(traced.firstFrameMs) + ' / ' + ms(traced.firstPresentedMs) : '—');
+  const again = per((k) => second(k, 'firstFrameMs'));
+  add('Second launch from the service worker, median of ' + runs, again,
+      (v) => (v === null ? 'skipped' : ms(v)), '≤ ' + TARGETS.secondLaunchMs + ' ms',
+      r.second.kuis ? judged(again.kuis, again.empty, TARGETS.secondLaunchMs, ms) : null);
+  for (const network of r.networkTitles || []) {
+    const n = r.networks[network.key] || {};
+    const of = (k, field) => median((n[k] || []).map((c) => c[field]));
+    const screen = per((k) => of(k, 'screenMs'));
+    const limit = TARGETS.networkScreenMs[network.key];
+    add('On ' + network.title + ': the first picture on screen, median of ' + runs, screen, ms,
+        '≤ ' + limit + ' ms', judged(screen.kuis, screen.empty, limit, ms));
+    add('  the menu reached (peers: their first frame)', per((k) => of(k, 'menuMs')), ms, '', null);
+    add('  the whole game playable (the sounds decoded too)', per((k) => of(k, 'playableMs')), ms, '', null);
+  }
   const restOf = (k, field) => (s(k) ? s(k).rest[field] : null);
-  rows.push(['Main-thread time, ' + rest + ' resting on the menu', cpu, ...per((k) => ms(restOf(k, 'taskMs'))),
-             '≤ ' + TARGETS.restTaskMs + ' ms', met(within(restOf('kuis', 'taskMs'), TARGETS.restTaskMs))]);
-  rows.push(['Frames drawn meanwhile', cpu, ...per((k) => String(restOf(k, 'framesDrawn') ?? '—')), '0',
-             met(within(restOf('kuis', 'framesDrawn'), 0))]);
+  const restTask = per((k) => restOf(k, 'taskMs'));
+  add('Main-thread time, ' + rest + ' resting on the menu', restTask, ms, '≤ ' + TARGETS.restTaskMs + ' ms',
+      judged(restTask.kuis, restTask.empty, TARGETS.restTaskMs, ms));
+  const count = (v) => (v === null || v === undefined ? '—' : String(Math.round(v)));
+  const restFrames = per((k) => restOf(k, 'framesDrawn'));
+  add('Frames drawn meanwhile', restFrames, count, '0', judged(restFrames.kuis, restFrames.empty, 0, count));
   const after = ours && ours.restAfterGame;
-  rows.push(['  the same back on the menu after a game (music on)', cpu,
-             !after ? '—' : after.skipped ? 'skipped' : ms(after.taskMs) + ', ' + after.framesDrawn + ' frames',
-             '—', '—', '', '']);
+  note('  the same back on the menu after a game (music on)',
+       !after ? '—' : after.skipped ? 'skipped' : ms(after.taskMs) + ', ' + after.framesDrawn + ' frames');
   const both = (k, field, format) => (s(k) ? format(s(k).loaded[field]) + ' / ' + format(s(k).played[field]) : '—');
-  const most = (field) => (ours ? Math.max(ours.loaded[field], ours.played[field]) : null);
-  rows.push(['Wasm memory, loaded / after a game', cpu, both('kuis', 'wasmBytes', mb), '—', '—', '≤ 16 MB',
-             met(within(most('wasmBytes'), TARGETS.wasmBytes))]);
-  rows.push(['JS heap after GC, loaded / after a game (peers: after the drags)', cpu,
-             ...per((k) => both(k, 'heapBytes', mb)), '≤ 3 MB', met(within(most('heapBytes'), TARGETS.heapBytes))]);
-  const shown = touch.kuis ? touch.kuis.nextFrameShare >= TARGETS.nextFrameShare : null;
-  rows.push(['Touch moves drawn in the next animation frame', cpu,
-             ...per((k) => (touch[k] ? pct(touch[k].nextFrameShare) : '—')), '≥ 95 % (p95)', met(shown)]);
-  rows.push(['  touch sample to its frame drawn, p50 / p95', cpu,
-             ...per((k) => (touch[k] ? ms(touch[k].msP50) + ' / ' + ms(touch[k].msP95) : '—')), '', '']);
-  rows.push(['  of which the browser\'s delivery to the page, p50 / p95', cpu,
-             ...per((k) => (touch[k] ? ms(touch[k].deliveryP50) + ' / ' + ms(touch[k].deliveryP95) : '—')), '', '']);
-  rows.push(['  in the frame after the screen sent it', cpu,
-             ...per((k) => (touch[k] ? pct(touch[k].nextFromEventShare) : '—')), '', '']);
-  rows.push(['  frames drawn per second while the finger moves', cpu,
-             ...per((k) => (s(k) && s(k).dragFps ? s(k).dragFps.toFixed(0) : '—')), '', '']);
+  const most = (k, field) => (s(k) ? Math.max(s(k).loaded[field] || 0, s(k).played[field] || 0) : null);
+  const wasm = judged(most('kuis', 'wasmBytes'), undefined, TARGETS.wasmBytes, mb);
+  wasm.ours = both('kuis', 'wasmBytes', mb);
+  rows.push(['Wasm memory, loaded / after a game', cpu, wasm.ours, '—', '—', '—', '≤ 16 MB', met(wasm.byCost),
+             met(wasm.absolute)]);
+  const heap = judged(most('kuis', 'heapBytes'), most('empty', 'heapBytes'), TARGETS.heapBytes, mb);
+  rows.push(['JS heap after GC, loaded / after a game (peers: after the drags)', cpu, both('kuis', 'heapBytes', mb),
+             heap.over, both('phaser', 'heapBytes', mb), both('empty', 'heapBytes', mb), '≤ 3 MB', met(heap.byCost),
+             met(heap.absolute)]);
+  const share = per((k) => (touch[k] ? touch[k].nextFrameShare : null));
+  add('Touch moves drawn in the next animation frame', share, pct, '≥ 95 % (p95)',
+      judged(share.kuis, undefined, TARGETS.nextFrameShare, pct, { atLeast: true }));
+  const perTouch = (format) => Object.values(per((k) => (touch[k] ? format(touch[k]) : '—')));
+  note('  touch sample to its frame drawn, p50 / p95', ...perTouch((t) => ms(t.msP50) + ' / ' + ms(t.msP95)));
+  note('  of which the browser\'s delivery to the page, p50 / p95',
+       ...perTouch((t) => ms(t.deliveryP50) + ' / ' + ms(t.deliveryP95)));
+  note('  in the frame after the screen sent it', ...perTouch((t) => pct(t.nextFromEventShare)));
+  note('  frames drawn per second while the finger moves',
+       ...Object.values(per((k) => (s(k) && s(k).dragFps ? s(k).dragFps.toFixed(0) : '—'))));
   return { rows, touch };
 }
 
@@ -92,12 +129,12 @@ const STEPS = [
   ['scripts run (DOMContentLoaded)', null, 'domContentLoaded'],
   ['wasm compiled (compileStreaming)', 'compileStart', 'compileEnd'],
   ['core created (instantiate, runtime)', 'coreStart', 'coreEnd'],
-  ['start movie read (_kuis_preview)', 'previewStart', 'previewEnd'],
+  ['loading screen on screen (its mark)', null, 'firstFrameMs'],
+  ['the movie booted (_kuis_boot)', 'bootStart', 'bootEnd'],
   ['screen fitted (_kuis_resize)', 'resizeStart', 'resizeEnd'],
-  ['first frame drawn (_kuis_draw)', 'drawStart', 'drawEnd'],
-  ['first frame on screen (firstFrameMs)', null, 'firstFrameMs'],
-  ['then: the whole movie booted (_kuis_boot)', 'bootStart', 'bootEnd'],
-  ['then: launched (_kuis_launch)', 'launchStart', 'launchEnd'],
+  ['launched (_kuis_launch)', 'launchStart', 'launchEnd'],
+  ['the game\'s first frame drawn (_kuis_draw)', 'drawStart', 'drawEnd'],
+  ['the game\'s first frame on screen', null, 'gameFrameMs'],
 ];
 
 function startupTable(cold) {
@@ -161,11 +198,16 @@ function report(results, { chromium, runs, restMs, notes, failures }) {
     touches[rate] = touch;
   }
   out.push('');
-  out.push(table(['figure', 'CPU', 'Kuis', 'Phaser 3', 'empty Canvas 2D', 'target', 'Kuis meets it'], rows));
+  out.push(table(['figure', 'CPU', 'Kuis', 'Kuis over the empty page', 'Phaser 3', 'empty Canvas 2D', 'target',
+                  'met by our own cost', 'met absolutely'], rows));
   out.push('');
-  out.push('First frame: the page\'s performance.now() at the animation frame that shows its first frame');
-  out.push('(ours at its start URL, by its kuis-first-frame mark; the peers record theirs the same way),');
-  out.push('each in a fresh browser.');
+  out.push('Each start-up and idle target is judged twice: on our own cost, our figure less the empty page\'s');
+  out.push('of the same run (its floor: what any page costs in this browser, here), and on our figure itself.');
+  out.push('First picture: the page\'s performance.now() at the animation frame that shows its first picture');
+  out.push('(ours at its start URL: the loading screen index.html draws, by its kuis-loading-screen mark; the');
+  out.push('peers their first frame, recorded the same way), each in a fresh browser. On the emulated networks');
+  out.push('(CDP Network.emulateNetworkConditions, fresh browsers, nothing cached) the first picture is the');
+  out.push('first contentful paint of each page.');
   out.push('Main-thread time: CDP Performance TaskDuration. Memory: kuisInspect.wasmMemoryBytes(), CDP');
   out.push('Runtime.getHeapUsage after a forced GC. Touch: CDP touch moves over the ball at 120 Hz, 2 CSS px');
   out.push('apart; a sample is drawn in the next animation frame when no frame goes by between the page');

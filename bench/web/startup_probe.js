@@ -1,7 +1,6 @@
 // Times the steps of our page's start-up from inside it, installed as an init
 // script: compiling and instantiating the wasm module, creating the core,
-// reading the start movie, the first draw, then booting the whole movie and
-// launching. It wraps the globals the host calls (WebAssembly.compileStreaming
+// booting the movie, launching and the game's first draw. It wraps the globals the host calls (WebAssembly.compileStreaming
 // and instantiate, createKuisCore) and the core's calls; each wrapper only
 // reads performance.now().
 'use strict';
@@ -53,7 +52,6 @@ function installStartupProbe() {
         phases.coreStart = performance.now();
         const core = await create(module);
         phases.coreEnd = performance.now();
-        wrap(core, '_kuis_preview', 'preview');
         wrap(core, '_kuis_boot', 'boot');
         wrap(core, '_kuis_resize', 'resize');
         wrap(core, '_kuis_launch', 'launch');

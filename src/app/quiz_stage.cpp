@@ -16,6 +16,7 @@ const HandlerId kOnKeyDown = "onKeyDown";
 const HandlerId kLoading = "loading";
 const HandlerId kMulaimain = "mulaimain";
 const HandlerId kCloseApp = "closeApp";
+const HandlerId kTombolSuara = "tombolsuara";
 
 constexpr int kLoadingFrame = 1;
 constexpr int kMenuFrame = 76;
@@ -47,6 +48,7 @@ struct QuizStage::State {
   void enterMenu();
   void mulaimain(const TouchEvent& event);
   void closeApp(const TouchEvent& event);
+  void tombolSuara(const TouchEvent& event);
 
   Platform& platform;
   BestScoreFile bestScore;
@@ -123,7 +125,20 @@ void QuizStage::State::enterMenu() {
   stage.object("btn_keluar")
       .addTouchHandler(TouchPhase::Begin, kCloseApp,
                        [this](const TouchEvent& event) { closeApp(event); });
+  // One object from the menu through the quiz: its handler, once added,
+  // serves in play too.
+  stage.object("btn_suara")
+      .addTouchHandler(TouchPhase::Begin, kTombolSuara,
+                       [this](const TouchEvent& event) { tombolSuara(event); });
   sound.startMusic();
+  platform.description.describe("Kuis. Menu: sentuh MAIN untuk bermain, KELUAR untuk keluar.");
+}
+
+// The sound button: the music and the sounds off, or on again, for the run
+// of the app; its picture shows which.
+void QuizStage::State::tombolSuara(const TouchEvent&) {
+  sound.setMuted(!sound.muted());
+  platform.stage.object("btn_suara").showPicture(sound.muted() ? "off" : "on");
 }
 
 void QuizStage::State::mulaimain(const TouchEvent&) {

@@ -2,7 +2,8 @@
 //
 // The loop is a chain of passes: each pass's completion notice starts the
 // next one, so a stop (which sends no notice) ends it. The master volume is
-// 1.5 from the first pass on and is never lowered.
+// 1.5 from the first pass on and is never lowered; muting silences the
+// output apart from it.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,10 @@ class Sound {
   void suarapilih2();
   // Stops every channel; the music loop ends. The volume stays.
   void stopAllSounds();
+  // The sound button's choice, for the run of the app: every sound silenced
+  // or heard, the loop and the volume going on as they would.
+  void setMuted(bool muted) { output_.setMuted(muted); }
+  bool muted() const { return output_.muted(); }
 
  private:
   void playSound();

@@ -1,10 +1,9 @@
 // The game's browser module: the functions the page calls (host/page/).
 //
-// The page first shows the loading screen from the start movie, frame 1 cut
-// out of the movie at build time (kuis_preview: a stage with no game on it),
-// then hands the whole movie to kuis_boot, which puts the game on a stage of
-// its own, and launches it (kuis_launch). The canvas's size (kuis_resize) is
-// kept for whichever stage shows. From then on the page calls in for input,
+// The page shows the loading screen itself (drawn at build time) while the
+// module and the movie arrive, then hands the movie to kuis_boot, which puts
+// the game on its stage, and launches it (kuis_launch); the game's first
+// frame takes the page's picture's place. From then on the page calls in for input,
 // at the wake times and animation frames the module asks for, and when
 // sounds end. A failure that the game cannot go on from is reported to the
 // page (kuis_host_fail) rather than thrown across the boundary.
@@ -30,6 +29,7 @@ namespace {
 std::unique_ptr<kuis::WebBackend> backend;
 std::unique_ptr<kuis::QuizStage> game;
 std::optional<kuis::Viewport> viewport;
+std::optional<double> adDelayMs;
 std::string answer;  // what the last inspection call returned as text
 double boundsAnswer[4];
 
@@ -84,26 +84,15 @@ kuis::StageObject* findObject(const char* name) {
 
 extern "C" {
 
-// Shows frame 1 of the start movie, with nothing of the game on it, until
-// kuis_boot. files is the site's list of files, one per line, that a movie
-// may name. Returns null, or why the movie is not playable.
-EMSCRIPTEN_KEEPALIVE const char* kuis_preview(const char* movieText, int movieLength,
-                                              const char* files, int filesLength) {
-  try {
-    showOn(std::make_unique<kuis::WebBackend>(
-        readMovie(movieText, movieLength, "kuis-start.json", files, filesLength),
-        kuis::WebBackendOptions{}));
-    backend->launch();
-    return nullptr;
-  } catch (const std::exception& error) {
-    answer = error.what();
-    return answer.c_str();
-  }
+// The stand-in ad network's delay from a request to a ready interstitial,
+// for the next kuis_boot: a slow network, for tests.
+EMSCRIPTEN_KEEPALIVE void kuis_standin_ad_delay(double ms) {
+  if (ms >= 0) adDelayMs = ms;
 }
 
-// Loads the game's movie from its text and puts the game on it, in place of
-// any start movie; kuis_launch then starts it. Returns null, or why the movie
-// is not playable. seedHigh and seedLow seed the random source.
+// Loads the game's movie from its text and puts the game on it; kuis_launch
+// then starts it. Returns null, or why the movie is not playable. seedHigh
+// and seedLow seed the random source.
 EMSCRIPTEN_KEEPALIVE const char* kuis_boot(const char* movieText, int movieLength,
                                            const char* files, int filesLength,
                                            std::uint32_t seedHigh, std::uint32_t seedLow) {
@@ -111,6 +100,7 @@ EMSCRIPTEN_KEEPALIVE const char* kuis_boot(const char* movieText, int movieLengt
     auto movie = readMovie(movieText, movieLength, "kuis.json", files, filesLength);
     kuis::WebBackendOptions options;
     options.seed = (static_cast<std::uint64_t>(seedHigh) << 32 | seedLow) | 1;
+    if (adDelayMs) options.ads.readyDelayMs = *adDelayMs;
     showOn(std::make_unique<kuis::WebBackend>(std::move(movie), options));
     game = std::make_unique<kuis::QuizStage>(backend->platform());
     return nullptr;
@@ -172,6 +162,18 @@ EMSCRIPTEN_KEEPALIVE void kuis_sound_failed(int channel) {
   guarded([&] { backend->soundFailed(channel); });
 }
 
+// Whether the player asks for reduced motion (prefers-reduced-motion): the
+// artwork's tweens then stand at their ends, with no motion between.
+EMSCRIPTEN_KEEPALIVE void kuis_reduced_motion(int reduced) {
+  if (backend) backend->stage().setReducedMotion(reduced != 0);
+}
+
+// Whether a timer of the game's has a tick to come: something is being
+// counted down, which a pause should not eat into unseen.
+EMSCRIPTEN_KEEPALIVE int kuis_timer_pending() {
+  return backend && backend->timerPending() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void kuis_load_progress(double loaded, double total) {
   guarded([&] { backend->setLoadProgress(loaded, total); });
 }
@@ -204,6 +206,10 @@ EMSCRIPTEN_KEEPALIVE const char* kuis_inspect_text(const char* name) {
   if (object == nullptr || object->kind() != kuis::ObjectKind::TextField) return nullptr;
   answer = object->text();
   return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int kuis_inspect_interstitial() {
+  return backend && backend->interstitialShowing() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int kuis_inspect_visible(const char* name) {

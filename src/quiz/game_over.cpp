@@ -14,6 +14,8 @@ void QuizPlay::showGameOver(bool requestInterstitial, GameOverCause cause) {
   if (requestInterstitial) iklanintersitial_();
   // Copied as text: the final score as the player saw it.
   object("mc_skorakhir").setText(object("text_skor").text());
+  feelGameOver();
+  describeGameOver(cause);
 }
 
 void QuizPlay::nilaitinggi() {

@@ -29,6 +29,7 @@ void QuizPlay::openQuestion(int n) {
   object("bola").addTouchHandler(TouchPhase::Move, perQuestion("tarik", q),
                                  [this, n](const TouchEvent& event) { tarikNa(n, event); });
   openQuestion_ = n;
+  describeQuestion();
 }
 
 void QuizPlay::kewaktutimerNa(int n) {
@@ -65,6 +66,8 @@ void QuizPlay::rightAnswer(int n, StageObject& target, const char* hitPicture) {
   target.showPicture(hitPicture);
   sound_.suarapilih2();
   skornilaiNa(n);
+  feelRightAnswer();
+  describeRightAnswer();
   stage_.gotoAndPlay(q.transitionLabel);
 }
 

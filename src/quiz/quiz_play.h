@@ -64,6 +64,15 @@ class QuizPlay {
   void nilaitinggi();
   void kemenuakhir(const TouchEvent& event);
 
+  // Touch feedback and the screen in words (player_feedback.cpp).
+  void pulse(int ms);
+  void feelRightAnswer();
+  void feelGameOver();
+  std::string questionWording() const;
+  void describeQuestion();
+  void describeRightAnswer();
+  void describeGameOver(GameOverCause cause);
+
   void throwBackIfOver(StageObject& ball, const char* obstacle);
   const QuestionRecord& question(int n) const;
   StageObject& object(std::string_view name) { return stage_.object(name); }

@@ -1,10 +1,12 @@
 // Timers on the scheduler: ticks on time without drift, repeat counts,
-// handlers by identity, and stopping or restarting from a handler.
+// handlers by identity, stopping or restarting from a handler, and how many
+// timers have a tick to come.
 #include "platform/core/scheduled_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,63 @@ TEST_F(TimersTest, DroppedTimerFinishesItsTickAndTicksNoMore) {
   scheduler.runUntil(1000);
   EXPECT_EQ(heard, 2);
   EXPECT_EQ(scheduler.size(), 0u);
+}
+
+// The count a back end reads to tell whether something is counted down now:
+// each timer with a tick to come counts once, whatever became of it.
+TEST_F(TimersTest, CountsTheTimersWithATickToCome) {
+  struct Case {
+    const char* name;
+    std::function<void(ScheduledTimerService&, std::vector<std::shared_ptr<Timer>>&)> steps;
+    double runTo;  // ms of the clock run through afterwards
+    int pending;
+  };
+  const auto five = [](ScheduledTimerService& service, std::vector<std::shared_ptr<Timer>>& kept) {
+    kept.push_back(service.makeTimer(1000, 5));
+    kept.back()->start();
+  };
+  const Case cases[] = {
+      {"made but not started", [](auto& s, auto& kept) { kept.push_back(s.makeTimer(1000, 5)); }, 0,
+       0},
+      {"started", five, 0, 1},
+      {"started twice, the second restarting it",
+       [&](auto& s, auto& kept) {
+         five(s, kept);
+         kept.back()->start();
+       },
+       0, 1},
+      {"two started", [&](auto& s, auto& kept) { five(s, kept), five(s, kept); }, 0, 2},
+      {"stopped", [&](auto& s, auto& kept) { five(s, kept), kept.back()->stop(); }, 0, 0},
+      {"dropped while running", [&](auto& s, auto& kept) { five(s, kept), kept.clear(); }, 0, 0},
+      {"before its last tick", five, 4999, 1},
+      {"ticked to its end", five, 5000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scheduler clock;
+    ScheduledTimerService service(clock);
+    std::vector<std::shared_ptr<Timer>> kept;
+    c.steps(service, kept);
+    if (c.runTo > 0) clock.runUntil(c.runTo);
+    EXPECT_EQ(service.pendingTimers(), c.pending);
+  }
+}
+
+// A handler that stops its own timer on the tick leaves none to come; one
+// that restarts it leaves one.
+TEST_F(TimersTest, AHandlerThatStopsOrRestartsItsTimerIsCounted) {
+  std::shared_ptr<Timer> stopped = timers.makeTimer(10, 0);
+  stopped->addTickHandler("stop", [&] { stopped->stop(); });
+  std::shared_ptr<Timer> restarted = timers.makeTimer(10, 1);
+  restarted->addTickHandler("again", [&] {
+    if (restarted->currentCount() == 1 && scheduler.now() < 15) restarted->start();
+  });
+  stopped->start();
+  restarted->start();
+  scheduler.runUntil(10);
+  EXPECT_EQ(timers.pendingTimers(), 1);
+  scheduler.runUntil(100);
+  EXPECT_EQ(timers.pendingTimers(), 0);
 }
 
 }  // namespace

@@ -151,29 +151,6 @@ TEST_P(CompositorTest, RedrawsOnlyWhatChangedAndAllOfANewScreen) {
   EXPECT_TRUE(compositor.lastWasWhole());
 }
 
-// The browser's first frame comes from the start movie, frame 1 cut out of
-// the movie at build time: it must look as the movie's own frame 1 does.
-TEST_P(CompositorTest, TheStartMovieShowsTheMoviesFirstFrame) {
-  TempDir cut;
-  const std::string command = "python3 '" KUIS_SOURCE_DIR "/tools/web/start_movie.py' '" +
-                              std::string(KUIS_DEFAULT_MOVIE) + "' '" +
-                              (cut.path() / "kuis-start.json").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const auto startMovie = loadMovie(cut.path() / "kuis-start.json");
-  EXPECT_EQ(startMovie->frameCount, 1);
-  EXPECT_LT(startMovie->totalBytes, movie->totalBytes / 50) << "a small part of the movie";
-
-  StagePlayer whole(movie), start(startMovie);
-  whole.start();
-  start.start();
-  CairoOutput fromWhole(geometry.pixelW, geometry.pixelH);
-  CairoOutput fromStart(geometry.pixelW, geometry.pixelH);
-  const AdLayerState none;
-  drawWholeFrame(fromWhole.canvas(), whole, none, geometry);
-  drawWholeFrame(fromStart.canvas(), start, none, geometry);
-  EXPECT_EQ(difference(fromStart, fromWhole), "");
-}
-
 INSTANTIATE_TEST_SUITE_P(Screens, CompositorTest,
                          ::testing::Values(Screen{"PhoneWithNotch", 360, 740, 2, 24, 16},
                                            Screen{"WideWindow", 700, 500, 1, 0, 0},

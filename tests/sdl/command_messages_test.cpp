@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "{sim} --check --movie {movie}",
                     "",
                     0,
-                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 178 named "
-                     "objects with 4 named pictures, 3 sounds, 2 ad classes, 162 ways for the "
+                    {"{movie} keeps the screen contract: 1295 frames, 163 labels, 179 named "
+                     "objects with 6 named pictures, 3 sounds, 2 ad classes, 162 ways for the "
                      "ball to a target, "},
                     {},
                     ""},
@@ -316,6 +316,28 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {},
                     {"kuis-shot: ", "--position bola wants X,Y"}},
+        CommandCase{
+            "ShotLiveTextIsForSvg",
+            "{shot} 1 /tmp/x.png --live-text loader_txt=0123456789% --movie {movie}",
+            "",
+            2,
+            {},
+            {},
+            "kuis-shot: --live-text and --id-prefix are for an OUT ending in .svg\n" + kShotHelp},
+        CommandCase{"ShotLiveTextNotATextField",
+                    "{shot} 76 /tmp/x.svg --live-text btn_play=0123 --movie {movie}",
+                    "",
+                    2,
+                    {},
+                    {},
+                    "kuis-shot: --live-text btn_play: no text field of that name on frame 76\n" +
+                        kShotHelp},
+        CommandCase{"ShotLiveTextLacksACharacter",
+                    "{shot} 1 /tmp/x.svg --live-text loader_txt=0123456789 --movie {movie}",
+                    "",
+                    2,
+                    {},
+                    {"kuis-shot: --live-text loader_txt: its text \"0%\" has %"}},
         CommandCase{"ShotUnknownObject",
                     "{shot} 81 /tmp/x.png --hide nosuch --movie {movie}",
                     "",

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/sdl/sdl_mixer_library.h"
 #include "platform/sdl/sdl_sound_output.h"
 #include "sdl_fixture.h"
 
@@ -86,6 +87,29 @@ TEST(SdlSound, StoppedChannelsSendNoNotice) {
   auto third = sound.play("tring");
   third->addCompleteHandler("done", [&] { ++heard; });
   EXPECT_TRUE(waitReal(run, [&] { return heard == 1; }));
+}
+
+// Muted, every channel mixes at level 0 and sounds still play through and
+// complete; unmuted, they are heard again; the master level is kept apart.
+TEST(SdlSound, MutedSoundsPlayUnheardAndComplete) {
+  SdlRun run;
+  run.backend().launch();
+  SdlSoundOutput& sound = run.backend().sound();
+  sound.setMasterVolume(1.5);
+  sound.setMuted(true);
+  int heard = 0;
+  auto channel = sound.play("tring");
+  ASSERT_TRUE(sound.deviceOpen());
+  channel->addCompleteHandler("done", [&] { ++heard; });
+  EXPECT_TRUE(sound.muted());
+  EXPECT_EQ(mixer()->volume(-1, -1), 0) << "every channel silent";
+  EXPECT_EQ(sound.masterVolume(), 1.5);
+  ASSERT_TRUE(waitReal(run, [&] { return heard == 1; })) << "a muted sound completes";
+  sound.setMuted(false);
+  EXPECT_GT(mixer()->volume(-1, -1), 0);
+  auto again = sound.play("tring");
+  EXPECT_TRUE(again->playing());
+  EXPECT_GT(mixer()->volume(-1, -1), 0);
 }
 
 // The game's own sound files (whatever their encoding) open in the mixer.

@@ -64,7 +64,8 @@ class CheckedLaunch {
         platform_{backend_.platform().stage,   backend_.platform().timers,
                   backend_.platform().random,  sound_,
                   backend_.platform().storage, backend_.platform().lifecycle,
-                  backend_.platform().log,     backend_.platform().ads},
+                  backend_.platform().log,     backend_.platform().ads,
+                  backend_.platform().haptics, backend_.platform().description},
         game_(platform_),
         invariants_(backend_, game_, sound_, storage_.path()) {
     backend_.launch();

@@ -431,6 +431,30 @@ TEST_F(PlayerTest, TweensFollowTheFrameUntilTheLogicMovesTheObject) {
   EXPECT_DOUBLE_EQ(player.object("mover").scale(), 1.5);
 }
 
+// With reduced motion each tween stands at its end from its first frame: the
+// same looks as the artwork's, reached without the motion between them.
+TEST_F(PlayerTest, WithReducedMotionEachTweenStandsAtItsEndFromItsFirstFrame) {
+  struct Sample {
+    int frame;
+    double x, scale, alpha;
+  };
+  const std::vector<Sample> samples{
+      {8, 100, 2, 1}, {9, 100, 2, 1}, {10, 100, 2, 1}, {11, 100, 2, 0}, {12, 100, 2, 0}};
+  player.setReducedMotion(true);
+  player.start();
+  for (const Sample& s : samples) {
+    player.gotoFrame(s.frame, false);
+    const StageObject& mover = player.object("mover");
+    EXPECT_DOUBLE_EQ(mover.x(), s.x) << "frame " << s.frame;
+    EXPECT_DOUBLE_EQ(mover.scale(), s.scale) << "frame " << s.frame;
+    EXPECT_DOUBLE_EQ(mover.alpha(), s.alpha) << "frame " << s.frame;
+  }
+  // Asked for again, the motion comes back from the next frame reached.
+  player.setReducedMotion(false);
+  player.gotoFrame(9, false);
+  EXPECT_DOUBLE_EQ(player.object("mover").x(), 50);
+}
+
 // ---------------------------------------------------------------------------
 // Overlap, revision, observer, load progress
 

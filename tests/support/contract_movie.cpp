@@ -65,6 +65,8 @@ json pictures() {
   p["salah"] = captionedBox(-100, -15, 200, 30, "#fff4d0", "Salah!", 20);
   p["waktu_habis"] = captionedBox(-100, -15, 200, 30, "#fff4d0", "Waktu habis!", 20);
   p["rekor_baru"] = captionedBox(-40, -10, 80, 20, "#ffe080", "Rekor!", 14);
+  p["sound_on"] = captionedBox(-20, -20, 40, 40, "#d8e8ff", "On", 12);
+  p["sound_off"] = captionedBox(-20, -20, 40, 40, "#f0c8c8", "Off", 12);
   return p;
 }
 
@@ -100,6 +102,10 @@ json placements() {
   p.push_back(clip("", 76, 76, 5, 240, 200, {-150, -40, 300, 80}, {"menu_title"}));
   p.push_back(button("btn_play", 76, 76, 10, 240, 400, {-100, -35, 200, 70}, "play"));
   p.push_back(button("btn_keluar", 76, 76, 10, 240, 500, {-100, -35, 200, 70}, "keluar"));
+  json sound =
+      button("btn_suara", 76, blockLast(kQuestions), 45, 450, 775, {-20, -20, 40, 40}, "sound_on");
+  sound["named"] = {{"on", "sound_on"}, {"off", "sound_off"}};
+  p.push_back(sound);
   json banner = clip("iklan2", 76, 76, 30, 0, 0, {0, 0, 320, 50}, {"banner"});
   banner["class"] = "iklan2";
   p.push_back(banner);

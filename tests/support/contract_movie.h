@@ -7,6 +7,8 @@
 //   frames 2-75  the intro: one title clip
 //   frame 76     "depan" in section "menu": btn_play (140, 365, 200, 70),
 //                btn_keluar (140, 465, 200, 70), the banner clip iklan2 at 0, 0
+//   frames 76-1295, one object: the sound button btn_suara (430, 755, 40, 40),
+//                its pictures "on" and "off"
 //   frames 81-1295, section "kuis", one object each over the whole run:
 //                bola, origin (240, 700), box (210, 670, 60, 60), depth 50;
 //                text_skor (160, 20, 160, 40) showing "0";

@@ -16,8 +16,8 @@ after(async () => { await suite.close(); });
 // Right answers, 3 points each, until a question whose wrong answer asks for
 // no interstitial (one would cover the screen a moment later), then a wrong
 // answer: game over. Returns the score as text.
-async function scoreThenLose(game) {
-  await game.play();
+async function scoreThenLose(game, { playing = false } = {}) {
+  if (!playing) await game.play();
   let score = 0;
   let number = 1;
   do {
@@ -72,6 +72,31 @@ describe('the best score', () => {
       await game.tapObject('btn_play');
       await game.waitForLabel('1a');
       assert.equal(await game.text('mc_best'), score, 'the next game starts from the new best');
+      assert.deepEqual(game.problems, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe('a stored best too large to be the game\'s', () => {
+  test('is refused unread, as the desktop refuses such a file: the game starts from 0, says why, and a new best replaces it', async () => {
+    // 4 MB of digits, put there before the page's first load only.
+    const seed = () => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('kuis/hasil.txt', '7'.repeat(4 * 1024 * 1024));
+    };
+    const game = await openGame(suite, { initScripts: [seed] });
+    try {
+      await game.play();
+      assert.equal(await game.text('mc_best'), '0', 'the best is not read');
+      assert.equal(await game.inspect('bestScore'), null, 'the page reads no more of it either');
+      assert.ok((await game.inspect('log')).some((line) => /hasil\.txt: .*larger than 65536 bytes/.test(line)),
+                'the log says why: ' + (await game.inspect('log')).join('\n'));
+      const score = await scoreThenLose(game, { playing: true });
+      assert.equal(await game.text('mc_best'), score, 'a new best over the refused one');
+      assert.equal(await game.page.evaluate((key) => localStorage.getItem(key), KEY), score, 'and stored over it');
       assert.deepEqual(game.problems, []);
     } finally {
       await game.close();

@@ -1,7 +1,8 @@
 // The player's main journeys in each of the three engines, by touch: load
 // to the menu, a right answer dragged round the obstacles, a wrong answer
 // ending the game with the best score kept over a reload, the page hidden
-// and shown during a question, and offline on the second launch. What an
+// and shown during a question (the countdown waiting for a touch), the sound
+// button, and offline on the second launch. What an
 // engine cannot do here is written in engines.js beside it.
 'use strict';
 
@@ -113,7 +114,7 @@ for (const engine of ENGINES) {
       await assertNoTrouble(game, page);
     });
 
-    test('hidden during a question, the countdown stands still until the page shows again', async () => {
+    test('hidden during a question, the countdown stands still until the page shows again and the player touches', async () => {
       const { page, game } = await open();
       await game.play();
       await game.waitForText('text_waktutimer1a', '4');
@@ -135,8 +136,33 @@ for (const engine of ENGINES) {
       assert.equal(show.countdown, hide.countdown, 'no tick while hidden');
       assert.equal(show.framesDrawn, hide.framesDrawn, 'no frame drawn while hidden');
       assert.equal((await game.frame()).label, '1a', 'the question is still open');
+      // Back, the countdown waits behind a screen for the player's touch,
+      // which goes no further: not to the question's MENU button under it.
+      assert.equal(await game.page.evaluate(() => document.getElementById('continue').classList.contains('shown')),
+                   true, 'the touch-to-continue screen');
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      assert.equal(await game.text('text_waktutimer1a'), hide.countdown, 'no tick before the touch');
+      await game.tapObject('btn_menu1a');
+      await game.waitFor(() => !document.getElementById('continue').classList.contains('shown'));
       // The clock runs again from where it stood.
       await game.waitForText('text_waktutimer1a', String(Number(hide.countdown) - 1), 3000);
+      assert.equal((await game.frame()).label, '1a', 'the touch did not reach the game');
+      await assertNoTrouble(game, page);
+    });
+
+    test('the sound button mutes the game and unmutes it, in the menu and in play', async () => {
+      const { page, game } = await open();
+      await game.waitForMenu();
+      await game.tapObject('btn_suara');
+      await game.waitFor(() => window.kuisInspect.muted() === true);
+      await game.tapObject('btn_play');
+      await game.waitForLabel('1a');
+      assert.equal(await game.inspect('muted'), true);
+      if (engine.audioRuns) assert.equal(await game.inspect('soundGain'), 0);
+      await game.tapObject('btn_suara');
+      await game.waitFor(() => window.kuisInspect.muted() === false);
+      if (engine.audioRuns) assert.equal(await game.inspect('soundGain'), 1.5);
+      assert.equal((await game.frame()).label, '1a', 'the button\'s touch is the button\'s');
       await assertNoTrouble(game, page);
     });
 

@@ -105,13 +105,15 @@ describe('stamping a site', () => {
 describe('the budget table', () => {
   const sizeWeb = path.join(ROOT, 'scripts', 'size-web.sh');
 
-  it('counts the page, its scripts and its preloads as the first frame\'s, and measures gzip -9 as gzip does', () => {
+  it('counts the page, its scripts, its preloads, the module and the movie as what the game needs before it draws, and measures gzip -9 as gzip does', () => {
     const result = run(sizeWeb, [SITE, '--json']);
     assert.equal(result.status, 0, result.stderr);
     const figures = JSON.parse(result.stdout);
-    const early = figures.files.filter((f) => f.firstFrame).map((f) => f.file).sort();
+    const early = figures.files.filter((f) => f.beforeGame).map((f) => f.file).sort();
     assert.deepEqual(early, ['index.html', 'kuis-core.js', 'kuis-core.wasm', 'kuis-sans-bold.woff2',
-                             'kuis-sans.woff2', 'kuis-start.json', 'kuis.js']);
+                             'kuis-sans.woff2', 'kuis.js', 'kuis.json']);
+    assert.deepEqual(figures.page.files, 1);
+    assert.equal(figures.page.gzip, figures.files.find((f) => f.file === 'index.html').gzip);
     assert.equal(figures.whole.files, figures.files.length);
     assert.ok(figures.files.every((f) => !/\.(gz|br)$/.test(f.file)), 'no precompressed copy counted');
     for (const key of ['raw', 'gzip', 'brotli']) {
@@ -121,21 +123,25 @@ describe('the budget table', () => {
     const gzip = spawnSync('gzip', ['-9', '-n', '-c', path.join(SITE, 'kuis-core.wasm')]);
     assert.equal(wasm.gzip, gzip.stdout.length);
     assert.equal(wasm.raw, fs.statSync(path.join(SITE, 'kuis-core.wasm')).size);
-    assert.deepEqual([figures.firstFrame.target, figures.whole.target], [150000, 300000]);
+    assert.deepEqual([figures.page.target, figures.beforeGame.target, figures.whole.target], [14000, null, 300000]);
   });
 
   it('says plainly when a total is over its target, and exits 0', () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kuis-budget-'));
     try {
-      fs.writeFileSync(path.join(dir, 'index.html'), '<script src="big.js"></script>');
+      // A page past the first round trip: 20 KB that gzip cannot shrink.
+      fs.writeFileSync(path.join(dir, 'index.html'),
+                       '<script src="big.js"></script><!--' + crypto.randomBytes(15000).toString('base64') + '-->');
       fs.writeFileSync(path.join(dir, 'big.js'), crypto.randomBytes(160000));
       fs.writeFileSync(path.join(dir, 'later.bin'), crypto.randomBytes(160000));
       const result = run(sizeWeb, [dir]);
       assert.equal(result.status, 0, result.stderr);
-      assert.match(result.stdout, /before the first frame \(2\).*OVER TARGET by/);
+      assert.match(result.stdout, /the page, first round trip \(1\).*OVER TARGET by/);
+      assert.match(result.stdout, /before the game draws \(2\)/);
       assert.match(result.stdout, /whole site \(3\).*OVER TARGET by/);
-      assert.match(result.stdout, /OVER BUDGET: first frame, whole site/);
+      assert.match(result.stdout, /OVER BUDGET: the page, whole site/);
       fs.rmSync(path.join(dir, 'later.bin'));
+      fs.writeFileSync(path.join(dir, 'index.html'), '<script src="big.js"></script>');
       fs.writeFileSync(path.join(dir, 'big.js'), 'x'.repeat(1000));
       const within = run(sizeWeb, [dir]);
       assert.match(within.stdout, /Within budget/);

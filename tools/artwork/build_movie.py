@@ -68,6 +68,7 @@ DEPTH_TARGET = 12
 DEPTH_HUD = 20
 DEPTH_BALL = 30
 DEPTH_REWARD = 40
+DEPTH_SOUND = 45
 DEPTH_OVERLAY = 200
 
 # The reward begins on the frame after the transition label: a game over rests
@@ -88,6 +89,8 @@ MENU_EXIT_Y = 736
 HUD_Y = 90
 HUD_CLOCK_X = 281
 HUD_MENU_X = 405
+# The sound button, in the top band beside the banner's 320 x 50 strip.
+SOUND_X, SOUND_Y = 450, 27
 
 # Obstacles keep this far from the stage's left and right sides: a plank
 # flush against a side looks cut off.
@@ -698,6 +701,25 @@ class Builder:
                                "transform": placed(x, y, 1, angle)})
         self.picture("confetti", pieces)
 
+    def build_sound_button(self):
+        # One button for the music and the sounds, from the menu through every
+        # question: one object, so that the game's choice and its picture
+        # carry from the menu into play and back. It sits in the top band
+        # right of the banner's strip, clear of the quiz's row below it.
+        speaker = [
+            {"polygon": [-11, -5, -5, -5, 3, -12, 3, 12, -5, 5, -11, 5], "fill": INK},
+        ]
+        circle = {"circle": [0, 0, 19], "fill": "#ffffffd9", "stroke": "#24324a33", "width": 2}
+        self.picture("sound_on", [circle, *speaker,
+                                  {"path": "M 7 -6 Q 11 0 7 6", "stroke": INK, "width": 2.5},
+                                  {"path": "M 10 -11 Q 17 0 10 11", "stroke": INK, "width": 2.5}])
+        self.picture("sound_off", [circle, *speaker,
+                                   {"line": [8, -6, 16, 6], "stroke": NO_RED, "width": 3},
+                                   {"line": [16, -6, 8, 6], "stroke": NO_RED, "width": 3}])
+        self.place("button", [MENU_FRAME, QUIZ_LAST], DEPTH_SOUND, SOUND_X, SOUND_Y,
+                   [-22, -22, 44, 44], name="btn_suara", pictures=["sound_on"],
+                   named={"on": "sound_on", "off": "sound_off"})
+
     # ----- the questions ------------------------------------------------------
 
     def build_questions(self, questions, layouts):
@@ -865,6 +887,7 @@ class Builder:
         self.build_questions(questions, layouts)
         self.build_overlay()
         self.build_overlay_notes(notes)
+        self.build_sound_button()
         self.add_used_drawings()
         sounds = self.build_sounds()
 

@@ -112,7 +112,8 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
   }
 }
 
-// The frame a FRAME names: its number, or a label of the movie.
+}  // namespace
+
 int frameNamed(const Movie& movie, const std::string& frame) {
   int number = 0;
   const char* end = frame.data() + frame.size();
@@ -142,8 +143,6 @@ int frameNamed(const Movie& movie, const std::string& frame) {
   }
   return found.front()->frame;
 }
-
-}  // namespace
 
 std::string usageText() {
   return "usage: kuis-shot FRAME OUT.png [--size WxH] [--movie FILE]\n"

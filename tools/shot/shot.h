@@ -11,6 +11,7 @@
 
 #include "platform/render/affine.h"
 #include "platform/render/screen_geometry.h"
+#include "platform/stage/movie.h"
 
 namespace kuis::shot {
 
@@ -38,6 +39,8 @@ struct ShotRequest {
 std::string usageText();
 // Reads the command line (without the program name). Throws UsageError.
 ShotRequest parseCommandLine(const std::vector<std::string>& args, const std::string& defaultMovie);
+// The frame a FRAME names: its number, or a label of the movie. Throws UsageError.
+int frameNamed(const Movie& movie, const std::string& frame);
 // Draws the frame and writes the PNG. Throws std::runtime_error (MovieError,
 // StageError, FontError among them) naming what went wrong.
 void takeShot(const ShotRequest& request);

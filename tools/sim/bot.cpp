@@ -106,7 +106,7 @@ struct Bot::Impl {
       const Platform& p = backend->platform();
       countingSound = std::make_unique<MusicCountingSound>(p.sound);
       gamePlatform.emplace(Platform{p.stage, p.timers, p.random, *countingSound, p.storage,
-                                    p.lifecycle, p.log, p.ads});
+                                    p.lifecycle, p.log, p.ads, p.haptics, p.description});
       game = std::make_unique<QuizStage>(*gamePlatform);
       invariants = std::make_unique<BotInvariants>(*backend, *game, *countingSound, storageDir);
       invariants->carryBest(carriedBest);

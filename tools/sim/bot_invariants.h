@@ -42,6 +42,8 @@ class MusicCountingSound final : public SoundOutput {
   void setMasterVolume(double volume) override { inner_.setMasterVolume(volume); }
   double masterVolume() const override { return inner_.masterVolume(); }
   void stopAll() override { inner_.stopAll(); }
+  void setMuted(bool muted) override { inner_.setMuted(muted); }
+  bool muted() const override { return inner_.muted(); }
   int playingCount() const override { return inner_.playingCount(); }
 
   // Music channels playing now.

@@ -316,6 +316,17 @@ class Checker {
     expectOn("loader_txt", ObjectKind::TextField, kLoadingFrame);
     expectOn("btn_play", ObjectKind::Button, kMenuFrame);
     expectOn("btn_keluar", ObjectKind::Button, kMenuFrame);
+    // The sound button: one object from the menu through the whole quiz, so
+    // that its picture carries the player's choice along.
+    if (const Placement* sound = expectOn("btn_suara", ObjectKind::Button, kMenuFrame)) {
+      expectPicture(sound, "on");
+      expectPicture(sound, "off");
+      if (sound->lastFrame < kQuizLastFrame) {
+        breach("frame " + std::to_string(sound->lastFrame + 1) +
+               ": btn_suara: the object on frames " + std::to_string(sound->firstFrame) + "-" +
+               std::to_string(sound->lastFrame) + " ends; expected one object over frames 76-1295");
+      }
+    }
 
     ball_ = expectThroughout("bola", ObjectKind::Clip);
     expectPicture(ball_, "satu");

@@ -4,18 +4,20 @@
     assemble_site.py --build BUILD_DIR --out OUT_DIR [--shot KUIS_SHOT]
     assemble_site.py --stamp SITE_DIR
 
-Writes OUT_DIR/site/: index.html with the site's facts filled in, the page's
-host (kuis.js, bundled from host/page/), the wasm module and its glue, the
-movie, its sounds, DejaVu Sans subset to the characters the game can draw
-(WOFF2), the start movie (start_movie.py) that the first frame is drawn
-from, the web app manifest with icons that kuis-shot draws from the artwork,
-and the service worker (sw.js) that keeps the whole build for offline play. Every file gets a .gz and
-a .br beside it for servers that send them precompressed. Also puts kuis-sim
-for Node in OUT_DIR, with the movie beside it.
+Writes OUT_DIR/site/: index.html with the site's facts filled in and its
+loading screen inlined (frame 1 drawn by kuis-shot as SVG, so that it shows
+before anything else arrives), the turn-your-phone screen drawn the same way
+(turn.svg), the page's host (kuis.js, bundled from
+host/page/), the wasm module and its glue, the movie, its sounds, DejaVu Sans
+subset to the characters the game can draw (WOFF2), the web app manifest with
+icons that kuis-shot draws from the artwork, and the service worker (sw.js)
+that keeps the whole build for offline play. Every file gets a .gz and a .br
+beside it for servers that send them precompressed. Also puts kuis-sim for
+Node in OUT_DIR, with the movie beside it.
 
 --stamp redoes only the last step on a site folder whose files were changed:
-the build's version, the page's facts, the service worker's list of files and
-hashes, and the precompressed copies.
+the build's version, the page's facts and loading screen, the service
+worker's list of files and hashes, and the precompressed copies.
 """
 
 import argparse
@@ -30,7 +32,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-from start_movie import start_movie
+from turn_screen import turn_movie
 
 ROOT = Path(__file__).resolve().parents[2]
 HOST = ROOT / "src" / "platform" / "web" / "host"
@@ -226,22 +228,62 @@ def write_manifest(movie, site):
                                  encoding="utf-8")
 
 
-def render_page(facts, movie):
+# The loading screen's percentage, which the page sets until the game draws.
+LIVE_TEXT = "loader_txt=0123456789%"
+# Every id of an inlined SVG starts so (index.html's script finds the
+# loading screen's text by it).
+LOADING_IDS, TURN_IDS = "k", "t"
+
+
+def svg_picture(shot, movie_path, ids, *extra):
+    """Frame 1 of a movie as SVG, drawn by kuis-shot."""
+    if not shot.is_file():
+        sys.exit(f"assemble_site: {shot}: no kuis-shot to draw the page's pictures with "
+                 "(cmake --build --preset default --target kuis-shot)")
+    with tempfile.TemporaryDirectory() as work:
+        out = Path(work) / "picture.svg"
+        result = subprocess.run([str(shot), "1", str(out), "--movie", str(movie_path),
+                                 "--id-prefix", ids, *extra], capture_output=True, text=True)
+        if result.returncode != 0:
+            sys.exit(f"assemble_site: kuis-shot could not draw {movie_path.name} as SVG: "
+                     f"{result.stderr.strip()}")
+        return out.read_text(encoding="utf-8")
+
+
+def page_pictures(shot, movie_path):
+    """The page's own picture inlined: the loading screen (frame 1 of the movie)."""
+    return {"<!--KUIS_LOADING-->": svg_picture(shot, movie_path, LOADING_IDS, "--live-text", LIVE_TEXT)}
+
+
+def write_turn_screen(movie, site, shot):
+    """The turn-your-phone screen (turn_screen.py), a file of its own that the
+    page fetches when it first needs it: inlined, it would take index.html
+    past the first round trip."""
+    with tempfile.TemporaryDirectory() as work:
+        turn_path = Path(work) / "turn.json"
+        turn_path.write_text(json.dumps(turn_movie(movie)), encoding="utf-8")
+        (site / "turn.svg").write_text(svg_picture(shot, turn_path, TURN_IDS), encoding="utf-8")
+
+
+def render_page(facts, movie, pictures):
     page = (HOST / "index.html").read_text(encoding="utf-8")
-    marker = "/*KUIS_SITE*/null"
-    if marker not in page:
-        sys.exit(f"assemble_site: {HOST / 'index.html'}: no {marker} to fill in")
+    for marker in ("/*KUIS_SITE*/null", *pictures):
+        if marker not in page:
+            sys.exit(f"assemble_site: {HOST / 'index.html'}: no {marker} to fill in")
     theme, background = colours(movie)
-    page = page.replace(marker, json.dumps(facts, separators=(",", ":")))
+    page = page.replace("/*KUIS_SITE*/null", json.dumps(facts, separators=(",", ":")))
+    for marker, svg in pictures.items():
+        page = page.replace(marker, svg)
     page = page.replace("/*KUIS_THEME*/", theme)
     return page.replace("/*KUIS_BACKGROUND*/", background)
 
 
-def stamp(site, movie):
+def stamp(site, movie, shot):
     """Writes the files that describe the build, from every other file of the
-    site: index.html with the facts the page needs before it fetches anything
-    (the files it may find, for the movie's check; the sounds' sizes, for the
-    loading percentage; the build's version), and sw.js with the version and
+    site: index.html with its loading screen and the facts the page needs
+    before it fetches anything (the files it may find, for the movie's check;
+    the sizes of the files the loading percentage counts; the build's
+    version), and sw.js with the version and
     the hash of each file it keeps, index.html included. The version is a
     hash of every byte of the site but itself: each file, the page as it is
     but for the version, and the service worker's source. Then precompresses
@@ -257,8 +299,11 @@ def stamp(site, movie):
         if name not in files:
             sys.exit(f"assemble_site: {site}: no {name} for the sound {sound['name']!r}")
         sounds.append({"name": sound["name"], "file": name, "bytes": (site / name).stat().st_size})
-    facts = {"version": "", "files": files, "movieBytes": (site / "kuis.json").stat().st_size,
-             "sounds": sounds}
+    load = [{"file": name, "bytes": (site / name).stat().st_size}
+            for name in ("kuis-core.wasm", "kuis.json")]
+    load += [{"file": s["file"], "bytes": s["bytes"]} for s in sounds]
+    facts = {"version": "", "files": files, "load": load, "sounds": sounds}
+    pictures = page_pictures(shot, site / "kuis.json")
     worker = (HOST / "sw.js").read_text(encoding="utf-8")
     marker = "/*KUIS_BUILD*/ null"
     if marker not in worker:
@@ -271,10 +316,10 @@ def stamp(site, movie):
 
     for name in files:
         add(name, (site / name).read_bytes())
-    add("index.html", render_page(facts, movie).encode())
+    add("index.html", render_page(facts, movie, pictures).encode())
     add("sw.js", worker.encode())
     facts["version"] = digest.hexdigest()[:16]
-    (site / "index.html").write_text(render_page(facts, movie), encoding="utf-8")
+    (site / "index.html").write_text(render_page(facts, movie, pictures), encoding="utf-8")
 
     def integrity(name):
         return "sha256-" + base64.b64encode(hashlib.sha256((site / name).read_bytes()).digest()).decode()
@@ -293,7 +338,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", type=Path, help="the Emscripten build directory")
     parser.add_argument("--out", type=Path, help="where site/ and kuis-sim go")
-    parser.add_argument("--shot", type=Path, default=SHOT, help="kuis-shot, to draw the icons")
+    parser.add_argument("--shot", type=Path, default=SHOT,
+                        help="kuis-shot, to draw the icons and the loading screen")
     parser.add_argument("--stamp", type=Path, metavar="SITE_DIR",
                         help="only stamp this site folder afresh after a change to its files")
     args = parser.parse_args()
@@ -301,7 +347,7 @@ def main():
         movie_path = args.stamp / "kuis.json"
         if not movie_path.is_file():
             sys.exit(f"assemble_site: {args.stamp}: no kuis.json, not a site folder")
-        stamp(args.stamp, json.loads(movie_path.read_text(encoding="utf-8")))
+        stamp(args.stamp, json.loads(movie_path.read_text(encoding="utf-8")), args.shot)
         return
     if not args.build or not args.out:
         parser.error("--build and --out are needed, or --stamp")
@@ -315,9 +361,6 @@ def main():
     movie_path = ARTWORK / "kuis.json"
     movie = json.loads(movie_path.read_text(encoding="utf-8"))
     shutil.copyfile(movie_path, site / "kuis.json")
-    # Frame 1 alone, for the first frame while the whole movie loads.
-    with open(site / "kuis-start.json", "w", encoding="utf-8") as f:
-        json.dump(start_movie(movie), f, separators=(",", ":"), ensure_ascii=False)
     sounds = []
     for sound in movie.get("sounds", []):
         name = sound["file"]
@@ -337,8 +380,9 @@ def main():
     bundle_host(site / "kuis.js")
 
     write_icons(movie, site, args.shot)
+    write_turn_screen(movie, site, args.shot)
     write_manifest(movie, site)
-    stamp(site, movie)
+    stamp(site, movie, args.shot)
 
     # kuis-sim for Node, with the movie it plays beside it.
     sim = args.build / "tools" / "sim"

@@ -49,10 +49,12 @@ class ScheduledTimer final : public Timer, public std::enable_shared_from_this<S
     pending_ = link_->scheduler->schedule(startMs_ + k * delayMs_, [weak, k] {
       if (auto self = weak.lock()) self->tick(k);
     });
+    ++link_->pending;
   }
 
   void tick(int k) {
     pending_ = 0;
+    --link_->pending;
     if (link_->scheduler == nullptr) {
       running_ = false;
       return;
@@ -71,8 +73,10 @@ class ScheduledTimer final : public Timer, public std::enable_shared_from_this<S
   }
 
   void cancelPending() {
-    if (pending_ != 0 && link_->scheduler != nullptr) link_->scheduler->cancel(pending_);
+    if (pending_ == 0) return;
+    if (link_->scheduler != nullptr) link_->scheduler->cancel(pending_);
     pending_ = 0;
+    --link_->pending;
   }
 
   std::shared_ptr<ScheduledTimerService::Link> link_;

@@ -25,9 +25,14 @@ class ScheduledTimerService final : public TimerService {
 
   std::shared_ptr<Timer> makeTimer(double delayMs, int repeatCount) override;
 
+  // How many of its timers have a tick to come: a back end asks whether the
+  // game is counting something down, without knowing what.
+  int pendingTimers() const { return link_->pending; }
+
   // Shared with every timer so that none reaches a scheduler that is gone.
   struct Link {
     Scheduler* scheduler = nullptr;
+    int pending = 0;  // timers with a tick scheduled
   };
 
  private:

@@ -24,8 +24,10 @@ void StageRuntime::connect(const BackEndParts& parts) {
   if (parts_) throw std::logic_error("StageRuntime: connect() twice");
   parts_.emplace(parts);
   touches_.emplace(stage_, parts.adLayer);
-  platform_.emplace(Platform{stage_, timers_, random_, parts.sound, parts.storage, parts.lifecycle,
-                             parts.log, parts.ads});
+  platform_.emplace(Platform{
+      stage_, timers_, random_, parts.sound, parts.storage, parts.lifecycle, parts.log, parts.ads,
+      parts.haptics ? *parts.haptics : static_cast<Haptics&>(noHaptics_),
+      parts.description ? *parts.description : static_cast<ScreenDescription&>(noDescription_)});
 }
 
 Platform& StageRuntime::platform() {

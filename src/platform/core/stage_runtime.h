@@ -20,6 +20,7 @@
 #include "platform/core/ad_layer.h"
 #include "platform/core/app_lifecycle.h"
 #include "platform/core/frame_pacer.h"
+#include "platform/core/no_feedback.h"
 #include "platform/core/scheduled_timers.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/seeded_random.h"
@@ -47,6 +48,9 @@ struct BackEndParts {
   DebugLog& log;
   AdNetwork& ads;
   AdLayer* adLayer = nullptr;  // what the ads cover of the screen; null when nothing
+  // Null for a back end that has none: then they do nothing.
+  Haptics* haptics = nullptr;
+  ScreenDescription* description = nullptr;
 };
 
 // A pointer's phases, as hosts report them.
@@ -100,6 +104,9 @@ class StageRuntime {
   // A key-down now; says whether the app cancelled its default action.
   bool key(int keyCode);
 
+  // Whether a timer of the game's has a tick to come (a countdown runs).
+  bool timerPending() const { return timers_.pendingTimers() > 0; }
+
   // When to call in next: the earliest event due, if any.
   std::optional<double> nextWake();
   // Whether the screen shows an older picture than the stage and the ads
@@ -124,6 +131,8 @@ class StageRuntime {
   StagePlayer stage_;
   FramePacer pacer_;
   std::optional<BackEndParts> parts_;
+  NoHaptics noHaptics_;
+  NoScreenDescription noDescription_;
   std::optional<TouchPoints> touches_;
   std::optional<Platform> platform_;
   bool launched_ = false, ended_ = false;

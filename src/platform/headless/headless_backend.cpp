@@ -22,6 +22,7 @@
 #include "platform/core/scheduler.h"
 #include "platform/core/stage_runtime.h"
 #include "platform/core/standin_ad_network.h"
+#include "platform/headless/headless_feedback.h"
 #include "platform/headless/headless_lifecycle.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/recording_log.h"
@@ -129,7 +130,8 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
         storage(directory, core.scheduler(), recorder()),
         lifecycle([this] { exit(); }),
         log(core.scheduler(), recorder()),
-        ads(makeAdNetwork(core.scheduler(), options)) {
+        ads(makeAdNetwork(core.scheduler(), options)),
+        haptics(core.scheduler()) {
     transcript.setEnabled(record);
     core.stage().setObserver(this);
     if (StandinAdNetwork* standin = standinAds()) {
@@ -138,7 +140,8 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
     } else {
       static_cast<NoAdNetwork&>(*ads).setObserver(this);
     }
-    core.connect(BackEndParts{sound, storage, lifecycle, log, *ads, adTouches.get()});
+    core.connect(BackEndParts{sound, storage, lifecycle, log, *ads, adTouches.get(), &haptics,
+                              &description});
     // The screen is the stage itself, at one screen unit per stage unit: a
     // touch's point is its stage point, and the ads lie where they would on
     // a screen of the stage's shape.
@@ -238,6 +241,8 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
   HeadlessLifecycle lifecycle;
   RecordingLog log;
   std::unique_ptr<AdNetwork> ads;
+  RecordingHaptics haptics;
+  RecordingScreenDescription description;
   std::unique_ptr<StandinAdTouches> adTouches;
   StageObserver* extra = nullptr;
   // The picture each name's object held at its last picture line.
@@ -337,6 +342,18 @@ StageRuntime& HeadlessBackend::core() {
 DirectoryStorage& HeadlessBackend::directoryStorage() {
   return impl_->directory;
 }
+const std::vector<HapticPulse>& HeadlessBackend::pulses() const {
+  return impl_->haptics.pulses();
+}
+
+const std::vector<std::string>& HeadlessBackend::descriptions() const {
+  return impl_->description.said();
+}
+
+bool HeadlessBackend::muted() const {
+  return impl_->sound.muted();
+}
+
 StandinAdNetwork* HeadlessBackend::standinAds() {
   return impl_->standinAds();
 }

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_feedback.h"
 #include "platform/interfaces/platform.h"
 #include "platform/stage/movie.h"
 #include "platform/stage/stage_player.h"
@@ -124,6 +125,11 @@ class HeadlessBackend {
   double masterVolume() const;
   bool keptAwake() const;        // the app asked to keep the device awake
   bool touchPointsUsed() const;  // the app asked for single touch points
+  bool muted() const;            // the sound output is muted
+  // Each pulse of touch feedback and each screen description the app gave,
+  // in order; neither goes into the transcript.
+  const std::vector<HapticPulse>& pulses() const;
+  const std::vector<std::string>& descriptions() const;
 
   // The event queue and its virtual clock (e.g. to schedule a test's own input).
   Scheduler& scheduler();

@@ -28,6 +28,14 @@ void HeadlessSoundOutput::setMasterVolume(double volume) {
   if (transcript_ != nullptr) transcript_->add(scheduler_.now(), "volume " + numberText(volume));
 }
 
+void HeadlessSoundOutput::setMuted(bool muted) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  if (transcript_ != nullptr) {
+    transcript_->add(scheduler_.now(), muted ? "sound mute on" : "sound mute off");
+  }
+}
+
 void HeadlessSoundOutput::stopAll() {
   if (transcript_ != nullptr) transcript_->add(scheduler_.now(), "sound stopall");
   channels_.stopAll();

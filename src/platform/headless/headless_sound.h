@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/headless/headless_backend.h"
 #include "platform/core/playing_channels.h"
 #include "platform/core/scheduler.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/interfaces/sound_output.h"
 #include "platform/stage/movie.h"
 
@@ -19,8 +19,8 @@ namespace kuis {
 
 class HeadlessSoundOutput final : public SoundOutput {
  public:
-  // transcript, if not null, receives "sound play", "sound stopall" and
-  // "volume" lines. The scheduler and movie must outlive this output.
+  // transcript, if not null, receives "sound play", "sound stopall",
+  // "sound mute on|off" and "volume" lines. The scheduler and movie must outlive this output.
   HeadlessSoundOutput(Scheduler& scheduler, const Movie& movie, Transcript* transcript);
   ~HeadlessSoundOutput() override;
   HeadlessSoundOutput(const HeadlessSoundOutput&) = delete;
@@ -31,12 +31,15 @@ class HeadlessSoundOutput final : public SoundOutput {
   double masterVolume() const override { return volume_; }
   void stopAll() override;
   int playingCount() const override { return channels_.count(); }
+  void setMuted(bool muted) override;
+  bool muted() const override { return muted_; }
 
  private:
   Scheduler& scheduler_;
   const Movie& movie_;
   Transcript* transcript_;
   double volume_ = 1.0;
+  bool muted_ = false;
   PlayingChannels channels_;
 };
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/interfaces/debug_log.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/core/scheduler.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/interfaces/debug_log.h"
 
 namespace kuis {
 

@@ -2,8 +2,8 @@
 // "file write" transcript lines for the files it made or replaced.
 #pragma once
 
-#include "platform/headless/headless_backend.h"
 #include "platform/core/scheduler.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/interfaces/storage.h"
 
 namespace kuis {

@@ -4,12 +4,14 @@
 
 #include "platform/interfaces/ad_network.h"
 #include "platform/interfaces/debug_log.h"
+#include "platform/interfaces/haptics.h"
 #include "platform/interfaces/lifecycle.h"
 #include "platform/interfaces/random_source.h"
+#include "platform/interfaces/screen_description.h"
 #include "platform/interfaces/sound_output.h"
-#include "platform/stage/stage_player.h"
 #include "platform/interfaces/storage.h"
 #include "platform/interfaces/timers.h"
+#include "platform/stage/stage_player.h"
 
 namespace kuis {
 
@@ -23,6 +25,8 @@ struct Platform {
   Lifecycle& lifecycle;
   DebugLog& log;
   AdNetwork& ads;
+  Haptics& haptics;
+  ScreenDescription& description;
 };
 
 }  // namespace kuis

@@ -32,6 +32,11 @@ class SoundOutput {
   virtual double masterVolume() const = 0;
   // Stops every channel that plays now; none of them completes.
   virtual void stopAll() = 0;
+  // Silences every sound, those playing and those to come, until unmuted;
+  // they play on and complete as they would, unheard. The master level is
+  // kept apart, and comes back with the sound.
+  virtual void setMuted(bool muted) = 0;
+  virtual bool muted() const = 0;
   // Channels playing now.
   virtual int playingCount() const = 0;
 };

@@ -95,6 +95,8 @@ void SdlSoundOutput::openDevice() {
   Uint16 format = 0;
   mix_->querySpec(&frequency, &format, &channels);
   mix_->allocateChannels(kFirstChannels);
+  // Muted before the device opened: silent from the first sound on.
+  if (muted_) mix_->volume(-1, 0);
   busy_.resize(kFirstChannels);
   current = this;
   mix_->channelFinished(&SdlSoundOutput::channelFinished);
@@ -147,7 +149,15 @@ void SdlSoundOutput::postMix(void* self, Uint8* stream, int length) {
 
 void SdlSoundOutput::setMasterVolume(double volume) {
   master_ = std::max(0.0, volume);
-  gain_.store(static_cast<float>(master_) * kHeadroom);
+  gain_.store(muted_ ? 0.0f : static_cast<float>(master_) * kHeadroom);
+}
+
+// Silent both ways: the gain stage at zero, and every channel at level 0 for
+// a device without the gain stage.
+void SdlSoundOutput::setMuted(bool muted) {
+  muted_ = muted;
+  setMasterVolume(master_);
+  if (open_) mix_->volume(-1, muted_ ? 0 : kChannelLevel);
 }
 
 Mix_Chunk* SdlSoundOutput::chunk(std::string_view asset) {
@@ -192,7 +202,7 @@ std::shared_ptr<SoundChannel> SdlSoundOutput::play(std::string_view asset) {
   Mix_Chunk* sound = chunk(asset);
   if (sound == nullptr) return channel;
   const int index = freeChannel();
-  mix_->volume(index, kChannelLevel);
+  mix_->volume(index, muted_ ? 0 : kChannelLevel);
   // The channel is marked busy first: a very short sound may finish on the
   // audio thread before the play call returns.
   busy_[index] = channel;

@@ -51,6 +51,8 @@ class SdlSoundOutput final : public SoundOutput {
   double masterVolume() const override { return master_; }
   void stopAll() override;
   int playingCount() const override;
+  void setMuted(bool muted) override;
+  bool muted() const override { return muted_; }
 
   // On the stage thread: sends the completion notices of the channels that
   // finished since the last call. Returns how many were sent.
@@ -78,6 +80,7 @@ class SdlSoundOutput final : public SoundOutput {
   bool tried_ = false, open_ = false;
   bool ownsAudioSubsystem_ = false;
   double master_ = 1;
+  bool muted_ = false;
   std::atomic<float> gain_{2};
   std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // null: failed to load
   // Per mixer channel, the play it carries, until its finish was drained.

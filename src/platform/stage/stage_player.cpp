@@ -374,7 +374,7 @@ void StagePlayer::arrive(int frame) {
   m.consistent = true;
 
   for (StageObject* object : m.tweened) {
-    const Look look = tweenedLook(*object->placement_, frame);
+    const Look look = tweenedLook(*object->placement_, frame, reducedMotion_);
     if (!object->positionSet_) {
       object->x_ = look.x;
       object->y_ = look.y;

@@ -204,6 +204,11 @@ class StagePlayer {
   void setBytesLoaded(double loaded) { bytesLoaded_ = loaded; }
   void setBytesTotal(double total) { bytesTotal_ = total; }
 
+  // For players who ask for reduced motion: each tween shows its end from
+  // its first frame on (tween.h), from the next frame the playhead reaches.
+  void setReducedMotion(bool reduced) { reducedMotion_ = reduced; }
+  bool reducedMotion() const { return reducedMotion_; }
+
   // Objects on stage now, by name. find() gives nullptr when absent; object()
   // throws StageError naming the object and the frame.
   StageObject* find(std::string_view name);
@@ -262,6 +267,7 @@ class StagePlayer {
   bool playing_ = false;
   bool started_ = false;
   double bytesLoaded_ = 0;
+  bool reducedMotion_ = false;
   double bytesTotal_ = -1;  // unset: the movie's size
   std::uint64_t revision_ = 0;
 };

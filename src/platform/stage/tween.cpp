@@ -22,7 +22,7 @@ namespace {
 
 using KeyField = std::optional<double> Tween::Key::*;
 
-double keyValue(const Placement& p, KeyField field, double own, int frame) {
+double keyValue(const Placement& p, KeyField field, double own, int frame, bool settled) {
   const Tween* latest = nullptr;
   for (const Tween& t : p.tweens) {
     if (!(t.from.*field) && !(t.to.*field)) continue;
@@ -32,7 +32,7 @@ double keyValue(const Placement& p, KeyField field, double own, int frame) {
   if (!latest) return own;
   const double from = (latest->from.*field).value_or(own);
   const double to = (latest->to.*field).value_or(own);
-  if (frame >= latest->lastFrame) return to;
+  if (settled || frame >= latest->lastFrame) return to;
   const double t = static_cast<double>(frame - latest->firstFrame) /
                    static_cast<double>(latest->lastFrame - latest->firstFrame);
   return from + (to - from) * easeProgress(latest->ease, t);
@@ -40,13 +40,13 @@ double keyValue(const Placement& p, KeyField field, double own, int frame) {
 
 }  // namespace
 
-Look tweenedLook(const Placement& placement, int frame) {
+Look tweenedLook(const Placement& placement, int frame, bool settled) {
   Look look;
-  look.x = keyValue(placement, &Tween::Key::x, placement.x, frame);
-  look.y = keyValue(placement, &Tween::Key::y, placement.y, frame);
-  look.scale = keyValue(placement, &Tween::Key::scale, 1, frame);
-  look.rotation = keyValue(placement, &Tween::Key::rotation, 0, frame);
-  look.alpha = keyValue(placement, &Tween::Key::alpha, 1, frame);
+  look.x = keyValue(placement, &Tween::Key::x, placement.x, frame, settled);
+  look.y = keyValue(placement, &Tween::Key::y, placement.y, frame, settled);
+  look.scale = keyValue(placement, &Tween::Key::scale, 1, frame, settled);
+  look.rotation = keyValue(placement, &Tween::Key::rotation, 0, frame, settled);
+  look.alpha = keyValue(placement, &Tween::Key::alpha, 1, frame, settled);
   return look;
 }
 

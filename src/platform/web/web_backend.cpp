@@ -7,6 +7,7 @@
 #include "platform/render/compositor.h"
 #include "platform/render/standin_ad_touches.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_feedback.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_lifecycle.h"
 #include "platform/web/web_sound_output.h"
@@ -41,7 +42,8 @@ struct WebBackend::Impl {
         sound(core.scheduler(), *movie),
         ads(core.scheduler(), options.ads),
         adTouches(ads) {
-    core.connect(BackEndParts{sound, storage, lifecycle, log, ads, &adTouches});
+    core.connect(
+        BackEndParts{sound, storage, lifecycle, log, ads, &adTouches, &haptics, &description});
   }
 
   std::shared_ptr<const Movie> movie;
@@ -53,6 +55,8 @@ struct WebBackend::Impl {
   PageLog log;
   StandinAdNetwork ads;
   StandinAdTouches adTouches;
+  WebHaptics haptics;
+  WebScreenDescription description;
   WebCanvas canvas{movie};
   Compositor compositor;
   ScreenGeometry screen;
@@ -182,6 +186,10 @@ void WebBackend::soundFailed(int channel) {
   Impl& m = *impl_;
   m.core.deliver([&m, channel] { m.sound.failed(channel); });
   afterEntry();
+}
+
+bool WebBackend::timerPending() const {
+  return impl_->core.timerPending();
 }
 
 void WebBackend::setLoadProgress(double loaded, double total) {

@@ -71,6 +71,10 @@ class WebBackend {
   // Bytes loaded so far of everything the load counts, and their total.
   void setLoadProgress(double loaded, double total);
   bool exited() const { return exited_; }
+  // Whether a timer of the game's has a tick to come.
+  bool timerPending() const;
+  // Whether the stand-in's interstitial covers the screen now.
+  bool interstitialShowing() const { return adState().interstitial; }
 
   // For the page's inspection interface.
   const Letterbox& letterbox() const { return box_; }

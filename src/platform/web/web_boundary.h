@@ -41,6 +41,10 @@ inline constexpr int kStorageFound = 1;
 inline constexpr int kStorageNoItem = 0;
 inline constexpr int kStorageWritten = 0;
 inline constexpr int kStorageFailed = -1;
+// An item too large to be the game's (over the same cap as the desktop's
+// files): it is there, it is not read, and a write may replace it.
+inline constexpr int kStorageRefused = 2;
+inline constexpr int kStorageMaxItemBytes = 65536;
 // Every item the game keeps is named this and its file's name, so that other
 // things on the same origin keep theirs.
 inline constexpr char kStoragePrefix[] = "kuis/";

@@ -47,6 +47,13 @@ void kuis_host_request_draw();
 int kuis_host_sound_play(int channel, int asset);
 void kuis_host_sound_stop_all();
 void kuis_host_sound_volume(double volume);
+// Silences every sound (muted 1) or lets them be heard again (0), the master
+// volume kept apart.
+void kuis_host_sound_mute(int muted);
+// A pulse of the device's vibration, where it has one.
+void kuis_host_vibrate(int ms);
+// What the screen shows, in words: the canvas's accessible name, read out.
+void kuis_host_describe(const char* text, int length);
 
 // Storage of the page. get returns kStorageFound with the bytes,
 // kStorageNoItem, or kStorageFailed with the reason; set returns

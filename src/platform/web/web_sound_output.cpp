@@ -25,6 +25,11 @@ void WebSoundOutput::setMasterVolume(double volume) {
   kuis_host_sound_volume(volume);
 }
 
+void WebSoundOutput::setMuted(bool muted) {
+  muted_ = muted;
+  kuis_host_sound_mute(muted ? 1 : 0);
+}
+
 void WebSoundOutput::stopAll() {
   kuis_host_sound_stop_all();
   channels_.stopAll();

@@ -29,6 +29,8 @@ class WebSoundOutput final : public SoundOutput {
   double masterVolume() const override { return volume_; }
   void stopAll() override;
   int playingCount() const override { return channels_.count(); }
+  void setMuted(bool muted) override;
+  bool muted() const override { return muted_; }
 
   // From the page: the pass on this channel played to its end / could not play.
   void ended(int channel) { channels_.endAt(channels_.find(channel), scheduler_.now()); }
@@ -38,6 +40,7 @@ class WebSoundOutput final : public SoundOutput {
   Scheduler& scheduler_;
   const Movie& movie_;
   double volume_ = 1.0;
+  bool muted_ = false;
   PlayingChannels channels_;
 };
 

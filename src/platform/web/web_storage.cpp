@@ -3,10 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/directory_storage.h"
 #include "platform/web/web_boundary.h"
 #include "platform/web/web_host.h"
 
 namespace kuis {
+
+// The same cap as the desktop's, with the same outcome.
+static_assert(web::kStorageMaxItemBytes == DirectoryStorage::kMaxReadBytes);
 
 namespace {
 
@@ -46,19 +50,24 @@ std::string WebStorage::set(std::string_view name, std::string_view bytes) {
 }
 
 bool WebStorage::exists(std::string_view name) {
-  return get(name).status == web::kStorageFound;
+  const int status = get(name).status;
+  return status == web::kStorageFound || status == web::kStorageRefused;
 }
 
 StorageRead WebStorage::read(std::string_view name) {
   Item item = get(name);
   if (item.status == web::kStorageFound) return StorageRead{std::move(item.bytes), ""};
+  if (item.status == web::kStorageRefused) {
+    return StorageRead{std::nullopt,
+                       std::string(name) + ": cannot read " + keyOf(name) + ": " + item.bytes};
+  }
   return StorageRead{std::nullopt,
                      item.status == web::kStorageNoItem ? "no such file" : item.bytes};
 }
 
 std::string WebStorage::create(std::string_view name, std::string_view bytes) {
   const Item item = get(name);
-  if (item.status == web::kStorageFound) return "";
+  if (item.status == web::kStorageFound || item.status == web::kStorageRefused) return "";
   if (item.status == web::kStorageFailed) return item.bytes;
   return set(name, bytes);
 }

@@ -25,13 +25,15 @@ function shoot(frame, width, height, extra = []) {
   }
 }
 
-// Runs in the page. The canvas's own pixels against reference (a PNG, as
-// base64), outside the box where reference and masked (another PNG) differ,
-// grown by margin, and outside the boxes in leaveOut ({ x0, y0, x1, y1 },
-// pixels, inclusive). Returns the sizes, the box left out and the
-// differences: the mean of every channel's difference, and the share of
-// pixels whose largest channel difference exceeds each of the thresholds.
-async function compareInPage({ reference, masked, margin, thresholds, tile, tileThreshold, leaveOut = [] }) {
+// Runs in the page. The canvas's own pixels (or shown, another PNG, when
+// given) against reference (a PNG, as base64), outside the box where
+// reference and masked (another PNG) differ, grown by margin, and outside the
+// boxes in leaveOut ({ x0, y0, x1, y1 }, pixels, inclusive). Returns the
+// sizes, the box left out and the differences: the mean of every channel's
+// difference, and the share of pixels whose largest channel difference
+// exceeds each of the thresholds.
+async function compareInPage({ reference, masked, shown: shownPng, margin, thresholds, tile, tileThreshold,
+                               leaveOut = [] }) {
   const decode = async (base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
@@ -42,7 +44,7 @@ async function compareInPage({ reference, masked, margin, thresholds, tile, tile
     return context.getImageData(0, 0, bitmap.width, bitmap.height);
   };
   const page = document.querySelector('canvas');
-  const shown = page.getContext('2d').getImageData(0, 0, page.width, page.height);
+  const shown = shownPng ? await decode(shownPng) : page.getContext('2d').getImageData(0, 0, page.width, page.height);
   const want = await decode(reference);
   const other = await decode(masked);
   const result = { shown: [shown.width, shown.height], reference: [want.width, want.height] };

@@ -37,6 +37,9 @@ mergeInto(LibraryManager.library, {
   kuis_host_sound_play: function (channel, asset) { return Module.host.soundPlay(channel, asset); },
   kuis_host_sound_stop_all: function () { Module.host.soundStopAll(); },
   kuis_host_sound_volume: function (volume) { Module.host.soundVolume(volume); },
+  kuis_host_sound_mute: function (muted) { Module.host.soundMute(muted !== 0); },
+  kuis_host_vibrate: function (ms) { Module.host.vibrate(ms); },
+  kuis_host_describe: function (text, length) { Module.host.describe(UTF8ToString(text, length)); },
 
   kuis_host_storage_get__deps: ['malloc'],
   kuis_host_storage_get: function (key, keyLength, data, length) {

@@ -1,10 +1,10 @@
 // The game's sound on Web Audio: one context, opened at the first sound or
 // touch, a master gain into a limiter, each pass of a sound a buffer source
-// on its channel. The sounds' files load after the first frame.
+// on its channel.
 
 import { kSoundStarted, kSoundUnavailable } from '../../web_boundary.h';
 import { clock } from './clock.js';
-import { fetchOk } from './load.js';
+import { early, fetchOk } from './load.js';
 import { app, site } from './page.js';
 
 export const audio = {
@@ -17,6 +17,7 @@ export const audio = {
   sources: new Map(),  // channel -> playing AudioBufferSourceNode
   unlocked: false,
   volume: 1,
+  muted: false,
 
   // The context is made at the first sound or the first touch, not before:
   // on some systems opening the output takes a while, and nothing sounds
@@ -32,7 +33,7 @@ export const audio = {
     try {
       this.context = new Context();
       this.gain = this.context.createGain();
-      this.gain.gain.value = this.volume;
+      this.gain.gain.value = this.muted ? 0 : this.volume;
       // Above a level of 1.0 the mix would clip: a limiter holds it under
       // full scale instead.
       const limiter = this.context.createDynamicsCompressor();
@@ -47,7 +48,7 @@ export const audio = {
       // A browser that lets this page play at once (an installed app, a
       // site the player often plays) needs no touch first.
       if (this.context.state === 'running') this.unlocked = true;
-      if (clock.hiddenAt !== null) this.context.suspend().catch(() => {});
+      if (clock.stoppedAt !== null) this.context.suspend().catch(() => {});
     } catch (error) {
       this.broken = true;
       console.warn('kuis: sound off: ' + error.message);
@@ -76,7 +77,7 @@ export const audio = {
   unlock() {
     if (!this.open()) return;
     const state = this.context.state;
-    if (state !== 'running' && state !== 'closed' && clock.hiddenAt === null) {
+    if (state !== 'running' && state !== 'closed' && clock.stoppedAt === null) {
       this.context.resume().catch(() => {});
     }
     if (this.unlocked) return;
@@ -124,7 +125,12 @@ export const audio = {
   },
   setVolume(volume) {
     this.volume = volume;
-    if (this.gain) this.gain.gain.value = volume;
+    if (this.gain) this.gain.gain.value = this.muted ? 0 : volume;
+  },
+  // The game's sound button: silent, the volume kept for when it is not.
+  setMuted(muted) {
+    this.muted = muted;
+    if (this.gain) this.gain.gain.value = muted ? 0 : this.volume;
   },
   decoded(asset, buffer) {
     this.buffers[asset] = buffer;
@@ -146,45 +152,26 @@ export const audio = {
   },
 };
 
-// The sounds load after the first frame; the loading screen counts their bytes.
+// The sounds' files, which index.html's early script fetches (and counts
+// for the loading screen) once the module and the movie are in, decoded as
+// they come.
 export async function loadSounds() {
-  const total = site.movieBytes + site.sounds.reduce((sum, s) => sum + s.bytes, 0);
-  let loaded = site.movieBytes;
-  const progress = () => app.running && app.core._kuis_load_progress(Math.min(loaded, total), total);
+  const fetched = await early().sounds;
   await Promise.all(site.sounds.map(async (sound, asset) => {
     audio.buffers[asset] = null;
-    let counted = 0;
     try {
-      const response = await fetchOk(sound.file);
-      const chunks = [];
-      const reader = response.body.getReader();
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        counted += value.length;
-        loaded += value.length;
-        progress();
-      }
-      loaded += Math.max(0, sound.bytes - counted);  // a file shorter than the build said
-      progress();
+      await fetchOk(sound.file, fetched[asset].response);
+      const bytes = await fetched[asset].bytes;
+      if (!bytes) throw new Error('cannot be read');
       const decoder = audio.decoder();
       if (!decoder) return;
-      const bytes = new Uint8Array(counted);
-      let at = 0;
-      for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-      }
       // Older WebKit answers by callback only, and may fail with no error.
       const buffer = await new Promise((resolve, reject) => {
-        const decoding = decoder.decodeAudioData(bytes.buffer, resolve, reject);
+        const decoding = decoder.decodeAudioData(bytes, resolve, reject);
         if (decoding && decoding.then) decoding.then(resolve, reject);
       });
       audio.decoded(asset, buffer);
     } catch (error) {
-      loaded += Math.max(0, sound.bytes - counted);
-      progress();
       audio.failed(asset, (error && error.message) || String(error || 'cannot be decoded'));
     }
   }));

@@ -12,12 +12,14 @@
 import { audio, loadSounds } from './audio.js';
 import { canvasHost, relayout, watchScreen } from './canvas.js';
 import { clock, wake } from './clock.js';
-import { firstFrame, requestDraw } from './frames.js';
+import { requestDraw } from './frames.js';
 import { guardHistory, watchInput } from './input.js';
 import { installInspection } from './inspect.js';
-import { awake, exitApp, watchVisibility } from './lifecycle.js';
+import { awake, exitApp, fetchTurnScreen, watchOrientation, watchVisibility } from './lifecycle.js';
+import { describe, vibrate, watchMotion } from './feedback.js';
 import { compileCore, early, fetchOk, loadFont, LoadError } from './load.js';
 import { app, logLines, site } from './page.js';
+import { progress } from './progress.js';
 import { showMessage, watchReloadButtons } from './screens.js';
 import { storageHost } from './storage.js';
 
@@ -32,6 +34,9 @@ const host = Object.assign({}, canvasHost, storageHost, {
   soundPlay: (channel, asset) => audio.play(channel, asset),
   soundStopAll: () => audio.stopAll(),
   soundVolume: (volume) => audio.setVolume(volume),
+  soundMute: (muted) => audio.setMuted(muted),
+  vibrate,
+  describe,
   keepAwake: () => awake.keep(),
   exit: exitApp,
   log(line) {
@@ -63,17 +68,17 @@ async function boot() {
                                                  : 'kuis-core.js did not load');
     return;
   }
-  // What the first frame needs comes first: the module, the fonts and the
-  // start movie (frame 1 alone). The whole movie comes while the loading
-  // screen shows.
-  let compiled, startMovie;
+  // While index.html's loading screen shows: the module, the fonts and the
+  // whole movie, which the game's first frame needs.
+  let compiled, movie;
   try {
-    [compiled, startMovie] = await Promise.all([
+    [compiled, movie] = await Promise.all([
       compileCore(),
-      fetchOk('kuis-start.json', early().start).then((r) => r.arrayBuffer()),
+      fetchOk('kuis.json', early().movie).then((r) => (early().movieBytes || r.arrayBuffer())),
       loadFont('kuis-sans.woff2', 'normal'),
       loadFont('kuis-sans-bold.woff2', 'bold'),
     ]);
+    if (!movie) throw new LoadError('kuis.json', 'cannot be read');
     app.core = await window.createKuisCore({
       host,
       instantiateWasm(imports, done) {
@@ -89,48 +94,39 @@ async function boot() {
     return;
   }
   const core = app.core;
-  const wholeMovie = fetchOk('kuis.json').then((r) => r.arrayBuffer());
-  wholeMovie.catch(() => {});  // reported where it is awaited
-  const unplayable = (file, problem) =>
-    showMessage('Berkas permainan rusak (' + file + ').', core.UTF8ToString(problem));
-  let problem = withBytes(siteFiles(), (files, filesLength) =>
-    withBytes(new Uint8Array(startMovie), (text, length) =>
-      core._kuis_preview(text, length, files, filesLength)));
-  if (problem) return unplayable('kuis-start.json', problem);
+  // ?adDelay=MS: the stand-in ad network as slow as a phone's network may be
+  // (for tests and trials; a real network has no such setting).
+  const adDelay = new URLSearchParams(location.search).get('adDelay');
+  if (adDelay !== null && Number.isFinite(Number(adDelay))) core._kuis_standin_ad_delay(Number(adDelay));
+  const seed = new Uint32Array(2);
+  crypto.getRandomValues(seed);
+  const problem = withBytes(siteFiles(), (files, filesLength) =>
+    withBytes(new Uint8Array(movie), (text, length) =>
+      core._kuis_boot(text, length, files, filesLength, seed[0], seed[1])));
+  if (problem) {
+    showMessage('Berkas permainan rusak (kuis.json).', core.UTF8ToString(problem));
+    return;
+  }
   if (inspecting) installInspection();
+  watchMotion();
   guardHistory();
   watchScreen();
   app.running = true;
   relayout();
-  requestDraw();
-
-  await firstFrame;
-  await new Promise((resolve) => setTimeout(resolve, 0));  // let the frame go to the screen
-  let movie;
-  try {
-    movie = new Uint8Array(await wholeMovie);
-  } catch (error) {
-    showMessage('Sebagian permainan gagal dimuat (kuis.json). Periksa sambungan internet, lalu coba lagi.',
-                error.message);
-    return;
-  }
-  const seed = new Uint32Array(2);
-  crypto.getRandomValues(seed);
-  problem = withBytes(siteFiles(), (files, filesLength) =>
-    withBytes(movie, (text, length) =>
-      core._kuis_boot(text, length, files, filesLength, seed[0], seed[1])));
-  if (problem) return unplayable('kuis.json', problem);
-  const soundBytes = site.sounds.reduce((sum, s) => sum + s.bytes, 0);
-  core._kuis_load_progress(site.movieBytes, site.movieBytes + soundBytes);
+  progress.start();
   core._kuis_launch();
   requestDraw();
   // The offline copy (sw.js) once the sounds are in, so that it fetches
   // nothing the page is still fetching.
-  loadSounds().then(() => 'serviceWorker' in navigator && navigator.serviceWorker.register('sw.js'))
-    .catch((error) => console.info('kuis: no offline copy: ' + error.message));
+  loadSounds().then(() => {
+    fetchTurnScreen();
+    if ('serviceWorker' in navigator) return navigator.serviceWorker.register('sw.js');
+    return null;
+  }).catch((error) => console.info('kuis: no offline copy: ' + error.message));
 }
 
 watchReloadButtons();
 watchInput();
 watchVisibility();
+watchOrientation();
 boot();

@@ -4,6 +4,7 @@
 
 import { kBackKeyCode, kPointerCancel, kPointerDown, kPointerMove, kPointerUp } from '../../web_boundary.h';
 import { audio } from './audio.js';
+import { clock } from './clock.js';
 import { awake } from './lifecycle.js';
 import { app, canvas } from './page.js';
 
@@ -74,7 +75,8 @@ function holdPageStill() {
 
 function watchKeys() {
   window.addEventListener('keydown', (event) => {
-    if (!app.running) return;
+    // While the game's time stands still, its screen takes no keys either.
+    if (!app.running || clock.stoppedAt !== null) return;
     audio.unlock();
     // Escape is the back key; other keys go by their codes.
     if (app.core._kuis_key(event.key === 'Escape' ? kBackKeyCode : event.keyCode)) event.preventDefault();

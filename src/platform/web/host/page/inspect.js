@@ -50,12 +50,18 @@ export function installInspection() {
       const visible = withName(String(name), (pointer) => core._kuis_inspect_visible(pointer));
       return visible === kInspectNotOnStage ? null : visible === kInspectVisible;
     },
+    // Whether the stand-in network's interstitial covers the screen.
+    interstitial: () => core._kuis_inspect_interstitial() === 1,
     bestScore() {
       const item = storageHost.storageGet(kStoragePrefix + BEST_SCORE_FILE);
       return item.status === kStorageFound ? new TextDecoder().decode(item.bytes) : null;
     },
     log: () => logLines.slice(),
     audioState: () => (audio.context ? audio.context.state : 'none'),
+    // The game's sound button's choice, and the level the page's gain is at
+    // now (0 while muted; null before the audio opened).
+    muted: () => audio.muted,
+    soundGain: () => (audio.gain ? audio.gain.gain.value : null),
     screenKeptAwake: () => awake.lock !== null,
     // Each of the movie's sounds: 'loading', 'decoded' or 'failed'.
     sounds: () => site.sounds.map((_, asset) => {

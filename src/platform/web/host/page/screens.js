@@ -3,7 +3,7 @@
 // the app has ended. Each has a button that loads the page again.
 
 import { wake } from './clock.js';
-import { app, canvas } from './page.js';
+import { app, canvas, hideLoadingScreen } from './page.js';
 
 export function showMessage(text, detail) {
   console.error('kuis: ' + detail);
@@ -12,6 +12,7 @@ export function showMessage(text, detail) {
   document.getElementById('message-text').textContent = text;
   document.getElementById('message').classList.add('shown');
   canvas.style.visibility = 'hidden';
+  hideLoadingScreen();
 }
 
 export function showGoodbye() {

@@ -1,8 +1,11 @@
 // The game's files in localStorage: each an item holding its bytes, one
 // character per byte. A storage that throws (quota, blocked site data) is
-// reported with its reason, never taken for an empty one.
+// reported with its reason, never taken for an empty one; an item too large
+// to be the game's is refused before its bytes are taken out of it.
 
-import { kStorageFailed, kStorageFound, kStorageNoItem, kStorageWritten } from '../../web_boundary.h';
+import {
+  kStorageFailed, kStorageFound, kStorageMaxItemBytes, kStorageNoItem, kStorageRefused, kStorageWritten,
+} from '../../web_boundary.h';
 
 const encoder = new TextEncoder();
 
@@ -33,11 +36,17 @@ function storageProblem(error) {
 }
 
 // Each call answers {status, bytes}: the item's bytes, or why it failed.
+const tooLarge = { status: kStorageRefused, bytes: encoder.encode('larger than ' + kStorageMaxItemBytes + ' bytes') };
+
 export const storageHost = {
   storageGet(key) {
     try {
       const item = window.localStorage.getItem(key);
-      return item === null ? { status: kStorageNoItem } : { status: kStorageFound, bytes: itemBytes(item) };
+      if (item === null) return { status: kStorageNoItem };
+      // Each character is at least a byte.
+      if (item.length > kStorageMaxItemBytes) return tooLarge;
+      const bytes = itemBytes(item);
+      return bytes.length > kStorageMaxItemBytes ? tooLarge : { status: kStorageFound, bytes };
     } catch (error) {
       return storageProblem(error);
     }
