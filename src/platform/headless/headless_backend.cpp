@@ -1,13 +1,3 @@
-// The headless back end: the shipped core (StageRuntime) on a virtual clock,
-// for tests and tools.
-//
-// Implements what is its own: the virtual clock, which only moves when the
-// driver advances it; sound passes that last their assets' lengths; storage
-// in a real directory, recorded; the lifecycle, the log and the transcript.
-// Frame pacing, timers, the random source, touch routing and the ad layer
-// are the core's, as on the desktop and in the browser; the screen is the
-// stage at one unit per unit. Leaves out drawing. Depends on the core and on
-// the stand-in ads' hit areas (render/standin_ad_touches.h).
 #include "platform/headless/headless_backend.h"
 
 #include <cmath>
