@@ -1,9 +1,10 @@
 # The layers, checked on every build (target kuis_layout_check) so that an
 # include that crosses them fails the build rather than waiting for a review:
 #   - nothing in src/platform/ includes the game (app/, quiz/, content/, ads/);
-#   - the game includes only the platform's interfaces and the stage player,
-#     and the one shared helper for number texts, never a back end, the
-#     drawing or the runtime behind the interfaces.
+#   - the game includes only the platform's interfaces and the stage (the
+#     player and its own helpers), never a back end, the drawing or the
+#     runtime behind the interfaces.
+# The link holds the same line: the game links kuis_stage, not kuis_core.
 # The mains in src/mains/ wire the two together and may include both.
 # Run as a script it checks the tree at -DKUIS_LAYOUT_ROOT=DIR (for its test).
 
@@ -36,7 +37,7 @@ endfunction()
 
 function(kuis_check_layout root)
   set(game_dirs app quiz content ads)
-  set(allowed_platform "platform/interfaces/" "platform/stage/" "platform/core/real_chars.h")
+  set(allowed_platform "platform/interfaces/" "platform/stage/")
   set(root_src "${root}/src")
   set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   set(faults)
@@ -82,7 +83,7 @@ function(kuis_check_layout root)
             file(RELATIVE_PATH where ${root} ${file})
             string(STRIP "${line}" line)
             list(APPEND faults
-                 "${where}: ${line} (the game may include only platform/interfaces/, platform/stage/ and platform/core/real_chars.h)")
+                 "${where}: ${line} (the game may include only platform/interfaces/ and platform/stage/)")
             break()
           endif()
         endforeach()

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/core/real_chars.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/compositor.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
+#include "platform/stage/real_chars.h"
 #include "platform/stage/stage_player.h"
 
 namespace kuis::shot {

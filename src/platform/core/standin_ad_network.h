@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/core/ad_network_observer.h"
-#include "platform/core/handler_list.h"
 #include "platform/core/scheduler.h"
 #include "platform/interfaces/ad_network.h"
+#include "platform/stage/handler_list.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {
