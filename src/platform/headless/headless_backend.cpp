@@ -12,12 +12,12 @@
 #include "platform/core/scheduler.h"
 #include "platform/core/stage_runtime.h"
 #include "platform/core/standin_ad_network.h"
+#include "platform/core/standin_ad_touches.h"
 #include "platform/headless/headless_feedback.h"
 #include "platform/headless/headless_lifecycle.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/recording_log.h"
 #include "platform/headless/recording_storage.h"
-#include "platform/render/standin_ad_touches.h"
 
 namespace kuis {
 

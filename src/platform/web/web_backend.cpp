@@ -4,8 +4,8 @@
 
 #include "platform/core/stage_runtime.h"
 #include "platform/core/standin_ad_network.h"
+#include "platform/core/standin_ad_touches.h"
 #include "platform/render/compositor.h"
-#include "platform/render/standin_ad_touches.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_feedback.h"
 #include "platform/web/web_host.h"
