@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -88,12 +89,13 @@ StageRuntimeSettings runtimeSettings(const HeadlessOptions& options) {
   return settings;
 }
 
-std::unique_ptr<AdNetwork> makeAdNetwork(Scheduler& scheduler, const HeadlessOptions& options) {
+// The stand-in's settings for a run that has it; none for Unsupported.
+std::optional<StandinAdSettings> standinSettings(const HeadlessOptions& options) {
   StandinAdSettings settings;
   settings.readyDelayMs = options.adReadyMs;
   switch (options.ads) {
     case HeadlessOptions::Ads::Unsupported:
-      return std::make_unique<NoAdNetwork>();
+      return std::nullopt;
     case HeadlessOptions::Ads::Ready:
       settings.delivery = StandinAdSettings::Delivery::Ready;
       break;
@@ -104,7 +106,7 @@ std::unique_ptr<AdNetwork> makeAdNetwork(Scheduler& scheduler, const HeadlessOpt
       settings.delivery = StandinAdSettings::Delivery::Failing;
       break;
   }
-  return std::make_unique<StandinAdNetwork>(scheduler, settings);
+  return settings;
 }
 
 }  // namespace
@@ -120,18 +122,19 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
         storage(directory, core.scheduler(), recorder()),
         lifecycle([this] { exit(); }),
         log(core.scheduler(), recorder()),
-        ads(makeAdNetwork(core.scheduler(), options)),
         haptics(core.scheduler()) {
     transcript.setEnabled(record);
     core.stage().setObserver(this);
-    if (StandinAdNetwork* standin = standinAds()) {
+    if (std::optional<StandinAdSettings> settings = standinSettings(options)) {
+      standin.emplace(core.scheduler(), *settings);
       standin->setObserver(this);
-      adTouches = std::make_unique<StandinAdTouches>(*standin);
+      adTouches.emplace(*standin);
     } else {
-      static_cast<NoAdNetwork&>(*ads).setObserver(this);
+      noAds.setObserver(this);
     }
-    core.connect(BackEndParts{sound, storage, lifecycle, log, *ads, adTouches.get(), &haptics,
-                              &description});
+    AdNetwork& ads = standin ? static_cast<AdNetwork&>(*standin) : noAds;
+    core.connect(BackEndParts{sound, storage, lifecycle, log, ads,
+                              adTouches ? &*adTouches : nullptr, &haptics, &description});
     // The screen is the stage itself, at one screen unit per stage unit: a
     // touch's point is its stage point, and the ads lie where they would on
     // a screen of the stage's shape.
@@ -151,11 +154,7 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
 
   ~Impl() override { core.stage().setObserver(nullptr); }
 
-  // makeAdNetwork makes the stand-in for every setting but Unsupported.
-  StandinAdNetwork* standinAds() {
-    if (options.ads == HeadlessOptions::Ads::Unsupported) return nullptr;
-    return static_cast<StandinAdNetwork*>(ads.get());
-  }
+  StandinAdNetwork* standinAds() { return standin ? &*standin : nullptr; }
 
   Transcript* recorder() { return record ? &transcript : nullptr; }
   double now() const { return core.now(); }
@@ -230,10 +229,12 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
   RecordingStorage storage;
   HeadlessLifecycle lifecycle;
   RecordingLog log;
-  std::unique_ptr<AdNetwork> ads;
+  // The stand-in for every ads setting but Unsupported, which has none.
+  NoAdNetwork noAds;
+  std::optional<StandinAdNetwork> standin;
   RecordingHaptics haptics;
   RecordingScreenDescription description;
-  std::unique_ptr<StandinAdTouches> adTouches;
+  std::optional<StandinAdTouches> adTouches;
   StageObserver* extra = nullptr;
   // The picture each name's object held at its last picture line.
   struct HeldPicture {
