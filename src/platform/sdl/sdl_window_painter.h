@@ -51,8 +51,6 @@ class SdlWindowPainter {
   bool present(const StagePlayer& stage, const AdLayerState& ads);
   // The next present draws and shows the whole window (an expose, a resize).
   void invalidate() { compositor_.invalidate(); }
-  // Forgets the pictures kept as pixels (another movie is to be drawn).
-  void clearPictures() { pictures_.clear(); }
   std::size_t pictureBytes() const { return pictures_.bytes(); }
 
   // The rectangles of window pixels the last present drew and showed (the
