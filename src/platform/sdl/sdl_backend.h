@@ -97,8 +97,9 @@ class SdlBackend {
   // anything visible changed, then waits up to maxWaitMs for the next event
   // or due tick. Says whether the app still runs.
   bool step(double maxWaitMs);
-  // Runs until the app ends (Exit, the back key's default action, the window
-  // closed). Returns the process's exit status, 0.
+  // Launches, unless launched already, and runs until the app ends (Exit, the
+  // back key's default action, the window closed). Returns the process's exit
+  // status, 0.
   int run();
   bool exited() const { return exited_; }
 
