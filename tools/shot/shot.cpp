@@ -125,10 +125,7 @@ int frameNamed(const Movie& movie, const std::string& frame) {
     }
     return number;
   }
-  std::vector<const Label*> found;
-  for (const Label& label : movie.labels) {
-    if (label.name == frame) found.push_back(&label);
-  }
+  const std::vector<const Label*> found = movie.labelsNamed(frame);
   if (found.empty()) {
     throw UsageError("FRAME " + frame + ": neither a frame number nor a label of the movie");
   }
