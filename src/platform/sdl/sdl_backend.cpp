@@ -300,6 +300,9 @@ void SdlBackend::launch() {
   if (core.launched()) return;
   core.launch();
   if (core.ended()) exited_ = true;
+  // Frame 1 goes on screen now, not after the loop's first wait.
+  runDue();
+  drawIfChanged();
 }
 
 std::uint64_t SdlBackend::frameTicks() const {
@@ -346,9 +349,8 @@ void SdlBackend::drawIfChanged() {
 
 bool SdlBackend::step(double maxWaitMs) {
   if (exited_) return false;
-  runDue();
-  drawIfChanged();
-  if (exited_) return false;
+  // What is due and what changed were run and drawn at the end of the last
+  // turn (or by the launch); a clock moved since makes what is due due now.
   double wait = std::max(0.0, maxWaitMs);
   if (std::optional<double> due = impl_->core->nextWake()) {
     wait = std::clamp(*due - now(), 0.0, wait);

@@ -91,11 +91,13 @@ class SdlBackend {
   Platform& platform();
   StagePlayer& stage();
 
-  // The launch: the stage arrives at frame 1; frame ticks follow.
+  // The launch: the stage arrives at frame 1, which is drawn; frame ticks
+  // follow.
   void launch();
-  // One turn of the loop: handles every event and due tick, draws if
-  // anything visible changed, then waits up to maxWaitMs for the next event
-  // or due tick. Says whether the app still runs.
+  // One turn of the loop: waits up to maxWaitMs for the next event or due
+  // tick (a frame to draw again, at most a frame period), then handles every
+  // event and due tick and draws if anything visible changed. Says whether
+  // the app still runs.
   bool step(double maxWaitMs);
   // Launches, unless launched already, and runs until the app ends (Exit, the
   // back key's default action, the window closed). Returns the process's exit
