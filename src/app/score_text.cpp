@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/core/real_chars.h"
+#include "platform/stage/real_chars.h"
 
 namespace kuis {
 namespace {

@@ -35,7 +35,6 @@ int main(int, char**) {
     options.moviePath = moviePath();
     kuis::SdlBackend backend(std::move(options));
     kuis::QuizStage game(backend.platform());
-    backend.launch();
     return backend.run();
   } catch (const kuis::SdlError& error) {
     std::fprintf(stderr, "kuis: %s\n", error.what());

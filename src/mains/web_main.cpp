@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "app/quiz_stage.h"
+#include "platform/core/stage_runtime.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_boundary.h"
@@ -126,17 +127,17 @@ EMSCRIPTEN_KEEPALIVE int kuis_draw() {
   return guarded([] { return backend && backend->draw() ? 1 : 0; });
 }
 
-// The page's pointer phases are the back end's.
-static_assert(static_cast<int>(kuis::WebBackend::PointerPhase::Down) == kuis::web::kPointerDown &&
-              static_cast<int>(kuis::WebBackend::PointerPhase::Move) == kuis::web::kPointerMove &&
-              static_cast<int>(kuis::WebBackend::PointerPhase::Up) == kuis::web::kPointerUp &&
-              static_cast<int>(kuis::WebBackend::PointerPhase::Cancel) ==
-                  kuis::web::kPointerCancel);
+// The page's pointer phases are the core's, number for number.
+static_assert(static_cast<int>(kuis::PointerPhase::Down) == kuis::web::kPointerDown &&
+              static_cast<int>(kuis::PointerPhase::Move) == kuis::web::kPointerMove &&
+              static_cast<int>(kuis::PointerPhase::Up) == kuis::web::kPointerUp &&
+              static_cast<int>(kuis::PointerPhase::Cancel) == kuis::web::kPointerCancel);
 
 EMSCRIPTEN_KEEPALIVE void kuis_pointer(int phase, double id, double x, double y) {
+  // The host sends no other phase; one from elsewhere goes no further.
+  if (phase < kuis::web::kPointerDown || phase > kuis::web::kPointerCancel) return;
   guarded([&] {
-    backend->pointer(static_cast<kuis::WebBackend::PointerPhase>(phase),
-                     static_cast<std::int64_t>(id), x, y);
+    backend->pointer(static_cast<kuis::PointerPhase>(phase), static_cast<std::int64_t>(id), x, y);
   });
 }
 

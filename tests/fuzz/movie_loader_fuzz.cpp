@@ -13,7 +13,8 @@
 
 #include "fuzz_target.h"
 #include "platform/render/canvas.h"
-#include "platform/render/stage_painter.h"
+#include "platform/render/compositor.h"
+#include "platform/render/screen_geometry.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/stage/stage_player.h"
 
@@ -44,9 +45,14 @@ constexpr int kFramesPlayed = 24;
 constexpr std::size_t kLabelsVisited = 48;
 constexpr std::size_t kClassesMade = 8;
 
-void paintAndTouch(StagePlayer& player, NullCanvas& canvas) {
-  paintStage(canvas, player);
+// Draws as the back ends do: the whole frame, and through a compositor that
+// keeps its last frame, on a phone-shaped screen the stage is letterboxed
+// into.
+void paintAndTouch(StagePlayer& player, NullCanvas& canvas, Compositor& compositor) {
   const Movie& movie = player.movie();
+  const ScreenGeometry screen = fitScreen(movie, 360, 780, 1080, 2340, 3);
+  drawWholeFrame(canvas, player, AdLayerState{}, screen);
+  compositor.draw(canvas, player, AdLayerState{}, screen);
   for (double fx : {0.1, 0.5, 0.9}) {
     player.touch(TouchPhase::Begin, movie.width * fx, movie.height * fx);
     player.touch(TouchPhase::Move, movie.width * (1 - fx), movie.height * fx);
@@ -57,9 +63,10 @@ void paintAndTouch(StagePlayer& player, NullCanvas& canvas) {
 void playBriefly(const std::shared_ptr<const Movie>& movie) {
   StagePlayer player(movie);
   NullCanvas canvas;
+  Compositor compositor;
   player.start();
   for (int f = 0; f < kFramesPlayed; ++f) player.advanceFrame();
-  paintAndTouch(player, canvas);
+  paintAndTouch(player, canvas, compositor);
   for (std::size_t i = 0; i < movie->labels.size() && i < kLabelsVisited; ++i) {
     const Label& label = movie->labels[i];
     player.gotoAndStop(label.name, label.section);
@@ -67,13 +74,13 @@ void playBriefly(const std::shared_ptr<const Movie>& movie) {
     player.advanceFrame();
     player.play();
     player.advanceFrame();
-    paintAndTouch(player, canvas);
+    paintAndTouch(player, canvas, compositor);
   }
   for (std::size_t i = 0; i < movie->classes.size() && i < kClassesMade; ++i) {
     player.addObject(movie->classes[i].name, 10, 10);
   }
   player.gotoFrame(movie->frameCount, false);
-  paintAndTouch(player, canvas);
+  paintAndTouch(player, canvas, compositor);
 }
 
 // Whether the file, as a path from the folder, never leaves it: not

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/best_score_file.h"
-#include "platform/interfaces/debug_log.h"
 #include "platform/core/directory_storage.h"
+#include "platform/interfaces/debug_log.h"
 #include "support/temp_dir.h"
 
 namespace kuis::testing {

@@ -8,6 +8,7 @@
 #include "platform/core/no_ad_network.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/standin_ad_network.h"
+#include "platform/core/standin_ad_touches.h"
 
 namespace kuis {
 namespace {
@@ -88,7 +89,11 @@ TEST(StandinAdNetwork, BannerStaysAtTheTopLeftOncePlaced) {
   ads.setAdUnit("unit-2");
   EXPECT_TRUE(ads.bannerPlaced());
   EXPECT_EQ(ads.bannerUnit(), "unit-1");
-  const Rect banner = ads.bannerRect();
+  const AdLayerState shown = adLayerState(ads);
+  EXPECT_TRUE(shown.banner);
+  EXPECT_EQ(shown.bannerUnit, "unit-1");
+  EXPECT_FALSE(shown.interstitial);
+  const Rect banner = adBannerRect();
   EXPECT_EQ(banner.x, 0);
   EXPECT_EQ(banner.y, 0);
   EXPECT_EQ(banner.w, 320);

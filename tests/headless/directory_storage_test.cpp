@@ -287,9 +287,9 @@ TEST_F(DirectoryStorageTest, AFileOfExactly64KiBIsRead) {
   EXPECT_EQ(*read.bytes, text);
 }
 
-// A leftover by the name of the temporary file, of any kind, found while the
-// app runs: the write goes on, touches nothing outside the directory and
-// removes nothing it did not make; the next launch clears what it safely can.
+// A leftover by the name of an earlier version's temporary file, of any kind,
+// found while the app runs: the write goes on, touches nothing outside the
+// directory and removes only a regular file, which that version made.
 TEST_F(DirectoryStorageTest, LeftoversOfAnyKindDoNotStopAWrite) {
   struct Case {
     std::string name;
@@ -297,8 +297,9 @@ TEST_F(DirectoryStorageTest, LeftoversOfAnyKindDoNotStopAWrite) {
     bool stays;  // still there after the next launch
   };
   const Case cases[] = {
+      {"regular file", [](const fs::path& l, const fs::path&) { std::ofstream(l) << "4"; }, false},
       {"empty directory", [](const fs::path& l, const fs::path&) { fs::create_directory(l); },
-       false},
+       true},
       {"directory with a file in it",
        [](const fs::path& l, const fs::path&) {
          fs::create_directory(l);
@@ -306,11 +307,11 @@ TEST_F(DirectoryStorageTest, LeftoversOfAnyKindDoNotStopAWrite) {
        },
        true},
       {"fifo", [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0600), 0); },
-       false},
+       true},
       {"link to a file outside",
-       [](const fs::path& l, const fs::path& outside) { fs::create_symlink(outside, l); }, false},
+       [](const fs::path& l, const fs::path& outside) { fs::create_symlink(outside, l); }, true},
       {"dangling link",
-       [](const fs::path& l, const fs::path&) { fs::create_symlink("/nonexistent/x", l); }, false},
+       [](const fs::path& l, const fs::path&) { fs::create_symlink("/nonexistent/x", l); }, true},
   };
   for (const Case& c : cases) {
     for (const bool existing : {false, true}) {
@@ -337,7 +338,7 @@ TEST_F(DirectoryStorageTest, LeftoversOfAnyKindDoNotStopAWrite) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(app / "hasil.txt")));
       EXPECT_EQ(fileBytes(app / "hasil.txt"), "7");
       EXPECT_EQ(fileBytes(outside), "outside");
-      if (c.stays) {
+      if (c.name == "directory with a file in it") {
         EXPECT_EQ(fileBytes(leftover / "kept"), "kept");
       }
 
@@ -350,6 +351,62 @@ TEST_F(DirectoryStorageTest, LeftoversOfAnyKindDoNotStopAWrite) {
       EXPECT_EQ(found, expected);
     }
   }
+}
+
+// A folder the user keeps other files in (a tool given --storage DIR): a
+// storage made on it, and its writes, remove only what it made itself.
+TEST_F(DirectoryStorageTest, LeavesTheUsersFilesInItsFolderAlone) {
+  enum class Kind { File, Directory, Link };
+  struct Entry {
+    const char* name;
+    Kind kind;
+    bool stays;
+  };
+  const Entry made[] = {
+      {".notes.tmp", Kind::File, true},
+      {".x.tmp", Kind::Directory, true},
+      {".my-editor-swap.tmp", Kind::File, true},
+      {".hasil.txt.tmp.bak", Kind::File, true},
+      // Named as the storage names its own, but not six letters or digits.
+      {".hasil.txt.Zx81Q.tmp", Kind::File, true},
+      {".hasil.txt.Zx81Q-.tmp", Kind::File, true},
+      {"..Zx81Qa.tmp", Kind::File, true},
+      // Named as its own, but not a regular file.
+      {".hasil.txt.Ab12Cd.tmp", Kind::Directory, true},
+      {".hasil.txt.Ef34Gh.tmp", Kind::Link, true},
+      // Its own: an interrupted write's leftover, of another name too.
+      {".hasil.txt.Zx81Qa.tmp", Kind::File, false},
+      {".other.json.000000.tmp", Kind::File, false},
+  };
+  std::ofstream(dir.path() / "notes.txt") << "mine";
+  std::vector<std::string> expected{"hasil.txt", "notes.txt"};
+  for (const Entry& e : made) {
+    const fs::path path = dir.path() / e.name;
+    switch (e.kind) {
+      case Kind::File:
+        std::ofstream(path) << "mine";
+        break;
+      case Kind::Directory:
+        fs::create_directory(path);
+        break;
+      case Kind::Link:
+        fs::create_symlink(dir.path() / "notes.txt", path);
+        break;
+    }
+    if (e.stays) expected.push_back(e.name);
+  }
+  {
+    DirectoryStorage storage(dir.path());
+    EXPECT_EQ(storage.create("hasil.txt", "0"), "");
+    EXPECT_EQ(storage.replace("hasil.txt", "3"), "");
+  }
+  DirectoryStorage relaunched(dir.path());
+  std::vector<std::string> found = entries(dir.path());
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(fileBytes(dir.path() / "notes.txt"), "mine");
+  EXPECT_EQ(fileBytes(dir.path() / ".notes.tmp"), "mine");
 }
 
 // Makes a directory unwritable for this process for as long as it lives:

@@ -119,10 +119,11 @@ TEST_P(CompositorTest, KeepsTheSamePixelsAsAWholeRepaintThroughAGame) {
     drawAndCompare("a second of the countdown");
   }
   ASSERT_TRUE(backend->stage().object("mc_gameover").visible());
-  if (backend->standinAds()->interstitialShowing()) {
-    backend->standinAds()->close();
-    drawAndCompare("the interstitial closed");
-  }
+  ASSERT_NE(backend->standinAds(), nullptr);
+  ASSERT_TRUE(backend->standinAds()->interstitialShowing())
+      << "the game over shows no interstitial";
+  backend->standinAds()->close();
+  drawAndCompare("the interstitial closed");
 }
 
 TEST_P(CompositorTest, RedrawsOnlyWhatChangedAndAllOfANewScreen) {

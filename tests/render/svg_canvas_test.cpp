@@ -18,7 +18,8 @@
 
 #include "platform/render/affine.h"
 #include "platform/render/cairo/cairo_canvas.h"
-#include "platform/render/stage_painter.h"
+#include "platform/render/compositor.h"
+#include "platform/render/screen_geometry.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/stage/stage_player.h"
 #include "support/temp_dir.h"
@@ -123,8 +124,8 @@ TEST_P(SvgScreenTest, RasterisesToTheCairoCanvasPixels) {
   const int height = static_cast<int>(movie->height * kScale);
   expectSamePixels(
       [&](Canvas& canvas) {
-        canvas.transform(scaling(kScale, kScale));
-        paintStage(canvas, stage);
+        drawWholeFrame(canvas, stage, AdLayerState{},
+                       fitScreen(*movie, movie->width, movie->height, width, height, kScale));
       },
       width, height);
 }

@@ -117,7 +117,7 @@ TEST(StandinAdLayer, TheInterstitialCoversTheGameUntilItsCloseControl) {
   EXPECT_TRUE(stage.heard.empty());
   EXPECT_TRUE(stage.ads().interstitialShowing());
 
-  const Rect close = adCloseRect(480, 800);
+  const Rect close = adCloseRect(480);
   stage.clickWindow(static_cast<int>(close.x + close.w / 2),
                     static_cast<int>(close.y + close.h / 2));
   EXPECT_FALSE(stage.ads().interstitialShowing());

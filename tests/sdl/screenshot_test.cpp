@@ -15,6 +15,7 @@
 #include "platform/render/letterbox_bars.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
+#include "quiz/overlay_names.h"
 #include "sdl_fixture.h"
 #include "window_surface.h"
 
@@ -94,6 +95,22 @@ const Placement* placementOn(const Movie& movie, const std::string& name, int fr
   return nullptr;
 }
 
+// The game-over overlay and its notes, all of which a game start hides.
+std::vector<std::string> overlayObjects() {
+  std::vector<std::string> names(overlay_names::kOverlay.begin(), overlay_names::kOverlay.end());
+  names.insert(names.end(), overlay_names::kNotes.begin(), overlay_names::kNotes.end());
+  return names;
+}
+
+// kuis-shot's option that hides them.
+std::string hideOverlay() {
+  std::string option = "--hide ";
+  for (const std::string& name : overlayObjects()) {
+    option += (option.back() == ' ' ? "" : ",") + name;
+  }
+  return option;
+}
+
 struct ShotCase {
   int frame;
   std::vector<std::string> objects;
@@ -102,7 +119,7 @@ struct ShotCase {
 
 const ShotCase kShots[] = {
     {76, {"btn_play", "btn_keluar"}, ""},
-    {81, {"bola", "mc_yes", "mc_no"}, "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir"},
+    {81, {"bola", "mc_yes", "mc_no"}, hideOverlay()},
 };
 
 std::vector<std::filesystem::path> movies() {
@@ -230,9 +247,7 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
                              .renderer = GetParam()});
     run.backend().launch();
     run.stage().gotoFrame(81, false);
-    for (const char* name : {"mc_gameover", "mc_skorakhir", "mc_best", "btn_menuakhir"}) {
-      run.stage().object(name).setVisible(false);
-    }
+    for (const std::string& name : overlayObjects()) run.stage().object(name).setVisible(false);
     run.stage().object("mc_yes").showPicture("yes");
     run.stage().object("bola").setPosition(301.5, 612.25);
     run.backend().present();
@@ -243,7 +258,7 @@ TEST_P(WindowComposition, MatchesTheVectorDrawing) {
 
     // The same frame from the vectors, the ball moved as in the window; and
     // without the ball, to see that it is drawn where it was put.
-    const std::string overlay = "--hide mc_gameover,mc_skorakhir,mc_best,btn_menuakhir";
+    const std::string overlay = hideOverlay();
     const Image vector = shot(moviePath, 81, "601x777",
                               overlay + " --picture mc_yes=yes --position bola=301.5,612.25");
     const Image noBall = shot(moviePath, 81, "601x777", overlay + ",bola --picture mc_yes=yes");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -41,8 +42,11 @@ struct SdlRunOptions {
   const char* audioDriver = "dummy";
   std::optional<std::filesystem::path> dataHome = std::nullopt;  // XDG_DATA_HOME; fresh if unset
   SdlBackendOptions::Ads ads = SdlBackendOptions::Ads::Standin;
-  std::shared_ptr<const Movie> movie = nullptr;  // the contract movie if null
+  std::shared_ptr<const Movie> movie = nullptr;  // the contract movie if null and no moviePath
+  std::filesystem::path moviePath = {};          // a movie file to load instead
   SdlBackendOptions::Renderer renderer = SdlBackendOptions::Renderer::Auto;
+  DebugLog* log = nullptr;                                      // the run's own ConsoleLog if null
+  std::function<SDL_Surface*(SDL_Window*)> windowSurface = {};  // SdlBackendOptions's
 };
 
 class SdlRun {
@@ -52,15 +56,18 @@ class SdlRun {
     setenv("SDL_AUDIODRIVER", options.audioDriver, 1);
     setenv("XDG_DATA_HOME", options.dataHome.value_or(dataHome_.path()).c_str(), 1);
     SdlBackendOptions backend;
-    backend.movie = options.movie ? options.movie : sdlContractMovie();
+    backend.moviePath = options.moviePath;
+    if (options.moviePath.empty())
+      backend.movie = options.movie ? options.movie : sdlContractMovie();
     backend.windowWidth = options.windowWidth;
     backend.windowHeight = options.windowHeight;
     backend.vsync = false;
     backend.clock = [this] { return clockMs_; };
     backend.ads = options.ads;
     backend.renderer = options.renderer;
+    backend.windowSurface = options.windowSurface;
     backend.seed = 7;
-    backend.log = &log_;
+    backend.log = options.log != nullptr ? options.log : &log_;
     backend_ = std::make_unique<SdlBackend>(std::move(backend));
   }
 

@@ -35,8 +35,9 @@ namespace {
 //     bottom edges;
 //   score, a text field at (340, 60) showing "12";
 //   pulse, centred on (110, 560), 320 x 120 of thin stripes (where resampling
-//     shows), scaled 0.3 to 0.5234375 over frames 1-5, upright (its texture,
-//     made at a scale of 34/64, is then resampled to 167 pixels from 170);
+//     shows), scaled 0.3 to 0.5234375 over frames 1-5, upright: kept as
+//     pixels at a scale that puts its edges off whole pixels, which must
+//     match its shapes wherever a redraw cuts across it;
 //   ball, centred on (240, 600), 60 across;
 //   frames 9 and 10 only: a blue and a green square, 80 across, overlapping
 //     at (400, 300) and (420, 320), blue above on frame 9, green on frame 10.

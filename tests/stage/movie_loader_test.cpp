@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "stage_fixture.h"
 
@@ -39,6 +40,11 @@ TEST(MovieLoader, ReadsTheTimeline) {
     EXPECT_EQ(label->frame, e.frame) << e.name;
   }
   EXPECT_EQ(m.findLabel("mid", ""), nullptr);
+  // A name two sections share gives both, in the movie's order.
+  std::vector<int> starts;
+  for (const Label* label : m.labelsNamed("start")) starts.push_back(label->frame);
+  EXPECT_EQ(starts, (std::vector<int>{3, 8}));
+  EXPECT_TRUE(m.labelsNamed("nowhere").empty());
   EXPECT_EQ(m.sectionAt(7), nullptr);
   EXPECT_EQ(m.sectionAt(12)->name, "b");
   EXPECT_EQ(m.labelAt(11)->name, "end");

@@ -1,7 +1,7 @@
 // Reals to text and back held against the standard library's <charconv>: the
 // fallback's texts, and the reading (fast_float under our range rules) with
 // the same values, end positions and errors.
-#include "platform/core/real_chars.h"
+#include "platform/stage/real_chars.h"
 
 #include <gtest/gtest.h>
 

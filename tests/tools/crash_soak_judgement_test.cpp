@@ -1,6 +1,7 @@
 // What kuis-crash-soak makes of what a kill left: each outcome counted where
-// it belongs, a kill before the writer's first write apart from the others,
-// and every state that loses or invents a best score a fault.
+// it belongs, a kill before the writer's first write or between two writes
+// apart from the others, and every state that loses or invents a best score,
+// or undoes a write the storage said it made, a fault.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -28,9 +29,14 @@ TEST_P(KillJudgement, CountsTheKillWhereItBelongs) {
   EXPECT_EQ(fault, c.fault);
 }
 
-const WriteInFlight kReplacement{false, "5", "6"};
-const WriteInFlight kCreation{true, "5", "0"};
-const WriteInFlight kFirstCreation{true, std::nullopt, "0"};
+const WriteInFlight kReplacement{false, "5", "6", WriteEnd::InFlight};
+const WriteInFlight kCreation{true, "5", "0", WriteEnd::InFlight};
+const WriteInFlight kFirstCreation{true, std::nullopt, "0", WriteEnd::InFlight};
+// Kills after the write had returned, before the next began.
+const WriteInFlight kReplacementWritten{false, "5", "6", WriteEnd::Written};
+const WriteInFlight kCreationWritten{true, "5", "0", WriteEnd::Written};
+const WriteInFlight kReplacementFailed{false, "5", "6", WriteEnd::Failed};
+const WriteInFlight kCreationFailed{true, "5", "0", WriteEnd::Failed};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KillJudgement,
@@ -58,8 +64,43 @@ INSTANTIATE_TEST_SUITE_P(
         JudgementCase{"FirstCreationLeftNoFile", kFirstCreation, std::nullopt, std::nullopt,
                       KillLeft::NoFile},
         JudgementCase{"CreationLeftAnEmptyFile", kFirstCreation, std::nullopt, "", KillLeft::Fault,
-                      "in a creation from no file to \"0\": hasil.txt holds \"\""}),
+                      "in a creation from no file to \"0\": hasil.txt holds \"\""},
+        // After a write that returned: written means written.
+        JudgementCase{"WrittenReplacementLeftTheNewText", kReplacementWritten, "1", "6",
+                      KillLeft::NewText},
+        JudgementCase{"WrittenReplacementLeftTheOldText", kReplacementWritten, "1", "5",
+                      KillLeft::Fault,
+                      "after a replacement from \"5\" to \"6\" was written: hasil.txt holds "
+                      "\"5\""},
+        JudgementCase{"WrittenCreationLeftNoFile", kCreationWritten, "1", std::nullopt,
+                      KillLeft::Fault,
+                      "after a creation from \"5\" to \"0\" was written: hasil.txt holds no file"},
+        // After one that failed: what a write in flight may leave.
+        JudgementCase{"FailedReplacementLeftTheOldText", kReplacementFailed, "1", "5",
+                      KillLeft::OldText},
+        JudgementCase{"FailedCreationLeftNoFile", kCreationFailed, "1", std::nullopt,
+                      KillLeft::NoFile},
+        JudgementCase{"FailedReplacementLeftNoFile", kReplacementFailed, "1", std::nullopt,
+                      KillLeft::Fault,
+                      "in a replacement from \"5\" to \"6\": hasil.txt holds no file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A short soak on the real file system: no fault, and each kill counted once
+// for the write it came in (or after, or before any) and once for what it
+// left.
+TEST(CrashSoak, CountsEveryKillOnceEachWay) {
+  Settings settings;
+  settings.kills = 40;
+  settings.maxDelayMs = 3;
+  const Report report = runCrashSoak(settings);
+  EXPECT_TRUE(report.faults.empty()) << report.faults.front();
+  EXPECT_EQ(report.kills, 40);
+  EXPECT_EQ(
+      report.beforeFirstWrite + report.inCreation + report.inReplacement + report.betweenWrites,
+      report.kills);
+  EXPECT_EQ(report.beforeFirstWrite + report.noFile + report.oldText + report.newText,
+            report.kills);
+}
 
 }  // namespace
 }  // namespace kuis::crashsoak

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         help("ShotHelp", kShot, {"a frame number, or a label", "--size WxH"}),
         help("SheetHelp", kSheet, {"--columns N"}),
         help("SoakHelp", kSoak,
-             {"Kills a writer of the best-score file", "--kills N", "--dir DIR", "--no-sync",
+             {"Kills a writer of the best-score file", "--kills N", "--dir DIR",
+              "the soak rewrites\n                and removes hasil.txt there", "--no-sync",
               "1 when any left a wrong file", "2 for bad usage"}),
         // A wrong option or value: one line, the same pointer to --help, status 2.
         wrong("SimUnknownOption", kSim, {"--frobnicate"}, "unknown option --frobnicate"),
@@ -139,7 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         wrong("SoakBadNumber", kSoak, {"--kills", "0"},
               "--kills 0: expected a whole number of at least 1"),
         wrong("SoakNegativeDelay", kSoak, {"--max-delay", "-1"},
-              "--max-delay -1: expected a number of at least 0"),
+              "--max-delay -1: expected a number from 0 to 60000"),
+        wrong("SoakInfiniteDelay", kSoak, {"--max-delay", "inf"},
+              "--max-delay inf: expected a number from 0 to 60000"),
+        wrong("SoakDelayNotANumber", kSoak, {"--max-delay", "nan"},
+              "--max-delay nan: expected a number from 0 to 60000"),
+        wrong("SoakDelayPastAMinute", kSoak, {"--max-delay", "1e300"},
+              "--max-delay 1e300: expected a number from 0 to 60000"),
+        wrong("SoakDelayJustPastAMinute", kSoak, {"--max-delay", "60000.5"},
+              "--max-delay 60000.5: expected a number from 0 to 60000"),
         wrong("SoakStrayArgument", kSoak, {"now"}, "unexpected argument now"),
         wrong("ShotUnknownLabel", kShot, {"nosuch", "{dir}/x.png", "--movie", "{movie}"},
               "FRAME nosuch: neither a frame number nor a label of the movie"),
@@ -203,6 +212,26 @@ TEST(ShotFrame, ALabelDrawsTheFrameItNames) {
     EXPECT_FALSE(fileBytes(byLabel).empty());
     EXPECT_EQ(fileBytes(byLabel), fileBytes(byNumber));
   }
+}
+
+// A folder of the user's given to the soak: its other files stay as they
+// were, none of them is taken for a leftover, and only hasil.txt changes.
+TEST(SoakDir, LeavesTheFilesThatWereThereAloneAndJudgesOnlyItsOwn) {
+  const fs::path program = builtProgram(kSoak.path);
+  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built here";
+  TempDir dir;
+  std::ofstream(dir.path() / "notes.txt") << "mine";
+  std::ofstream(dir.path() / ".notes.tmp") << "my editor's";
+  fs::create_directory(dir.path() / ".x.tmp");
+  ToolLaunch launch;
+  launch.program = program;
+  launch.args = {"--dir", dir.path().string(), "--kills", "5"};
+  const ToolRun run = runTool(launch);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("faults 0\n"), std::string::npos) << run.out;
+  EXPECT_EQ(fileBytes(dir.path() / "notes.txt"), "mine");
+  EXPECT_EQ(fileBytes(dir.path() / ".notes.tmp"), "my editor's");
+  EXPECT_TRUE(fs::is_directory(dir.path() / ".x.tmp"));
 }
 
 }  // namespace

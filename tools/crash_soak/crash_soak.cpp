@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -36,6 +37,9 @@ struct Record {
   bool hadFile;   // before the write
   char before[32];
   char after[32];
+  bool failed;  // the storage said so; read once ended is set
+  // Set once the write has returned: a kill after it is between two writes.
+  std::atomic<bool> ended;
 };
 
 // A writer fills the slot that `sequence` does not point at and only then
@@ -96,6 +100,8 @@ void copyText(char (&to)[32], const std::string& from) {
     record.hadFile = current.has_value();
     copyText(record.before, current.value_or(""));
     copyText(record.after, after);
+    record.failed = false;
+    record.ended.store(false);
     shared.sequence.store(sequence + 1);
     if (creation) {
       if (current) ::unlink((dir / kFile).c_str());
@@ -104,7 +110,9 @@ void copyText(char (&to)[32], const std::string& from) {
       file.overwrite(after);
       ++next;
     }
-    if (log.takeFailure()) {
+    record.failed = log.takeFailure();
+    record.ended.store(true);
+    if (record.failed) {
       // A failed write leaves what it found (or, for a creation, no file).
       current = fileText(dir / kFile);
       shared.writesFailed.fetch_add(1);
@@ -151,6 +159,12 @@ KillLeft judgeKill(const std::optional<WriteInFlight>& write, const Text& before
     return KillLeft::Fault;
   }
   if (found == write->after) return KillLeft::NewText;
+  if (write->end == WriteEnd::Written) {
+    fault = std::string("after a ") + (write->creation ? "creation" : "replacement") + " from " +
+            show(write->before) + " to " + show(write->after) + " was written: hasil.txt holds " +
+            show(found);
+    return KillLeft::Fault;
+  }
   if (found && found == write->before) return KillLeft::OldText;
   if (!found && (write->creation || !write->before)) return KillLeft::NoFile;
   fault = std::string("in a ") + (write->creation ? "creation" : "replacement") + " from " +
@@ -187,6 +201,10 @@ Report runCrashSoak(const Settings& settings) {
       if (made) fs::remove_all(dir, ignored);
     }
   } ownDirectory{dir, madeDir};
+  // A directory given may hold the user's own files: only what the run
+  // leaves beside them counts.
+  const std::vector<std::string> found = entries(dir);
+  const std::set<std::string> there(found.begin(), found.end());
   checkWritable(dir, settings.sync);
   void* memory =
       ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -218,8 +236,11 @@ Report runCrashSoak(const Settings& settings) {
     std::optional<WriteInFlight> write;
     if (sequence > 0) {
       const Record& record = shared.slots[sequence % 2];
+      const WriteEnd end = !record.ended.load() ? WriteEnd::InFlight
+                           : record.failed      ? WriteEnd::Failed
+                                                : WriteEnd::Written;
       write = WriteInFlight{record.creation, record.hadFile ? Text{record.before} : Text{},
-                            std::string(record.after)};
+                            std::string(record.after), end};
     }
     std::string fault;
     switch (judgeKill(write, beforeLife, found, fault)) {
@@ -239,7 +260,11 @@ Report runCrashSoak(const Settings& settings) {
         report.faults.push_back("kill " + std::to_string(k + 1) + " " + fault);
         break;
     }
-    if (write) ++(write->creation ? report.inCreation : report.inReplacement);
+    if (write && write->end != WriteEnd::InFlight) {
+      ++report.betweenWrites;
+    } else if (write) {
+      ++(write->creation ? report.inCreation : report.inReplacement);
+    }
 
     // The next launch: a storage made on the directory clears leftovers.
     const std::size_t beforeRelaunch = entries(dir).size();
@@ -247,7 +272,7 @@ Report runCrashSoak(const Settings& settings) {
     const std::vector<std::string> left = entries(dir);
     if (left.size() < beforeRelaunch) ++report.leftoversCleared;
     for (const std::string& name : left) {
-      if (name != kFile) {
+      if (name != kFile && !there.contains(name)) {
         report.faults.push_back("kill " + std::to_string(k + 1) + ": the next launch leaves " +
                                 name);
       }
@@ -266,6 +291,7 @@ void writeReport(const Report& report, std::ostream& out) {
       << " s\n";
   out << "interrupted creations " << report.inCreation << " replacements " << report.inReplacement
       << '\n';
+  out << "kills between two writes " << report.betweenWrites << '\n';
   out << "kills before the writer's first write " << report.beforeFirstWrite << '\n';
   out << "left no file " << report.noFile << " the old text " << report.oldText << " the new text "
       << report.newText << '\n';

@@ -19,16 +19,19 @@ namespace kuis::crashsoak {
 struct Settings {
   long kills = 1000;
   std::uint64_t seed = 1;
-  double maxDelayMs = 5;      // a kill comes uniformly within this after the writer starts
-  std::filesystem::path dir;  // empty: a fresh temporary directory; else one that exists
-  bool sync = true;           // the writer flushes as the game does
+  double maxDelayMs = 5;  // a kill comes uniformly within this after the writer starts
+  // Empty: a fresh temporary directory; else one that exists, whose files
+  // other than hasil.txt are left alone and do not count as leftovers.
+  std::filesystem::path dir;
+  bool sync = true;  // the writer flushes as the game does
 };
 
 struct Report {
   long kills = 0;
   long noFile = 0, oldText = 0, newText = 0;  // what each kill left
   long inCreation = 0, inReplacement = 0;     // the write each kill interrupted
-  long beforeFirstWrite = 0;                  // kills that came before the writer began a write
+  long betweenWrites = 0;     // kills after a write had ended, before the next began
+  long beforeFirstWrite = 0;  // kills that came before the writer began a write
   long leftoversCleared = 0;  // kills after which the next launch removed a leftover
   long writesDone = 0;        // writes completed by all writers together
   long writesFailed = 0;      // writes the storage reported as failed
@@ -38,16 +41,25 @@ struct Report {
 
 using Text = std::optional<std::string>;  // the file's bytes, none when absent
 
-// The write a writer had begun when it was killed.
+// How far the writer's last write had gone when it was killed.
+enum class WriteEnd {
+  InFlight,  // begun and not ended
+  Written,   // ended, the storage saying it was written
+  Failed,    // ended, the storage saying it failed
+};
+
+// The last write a writer had begun when it was killed.
 struct WriteInFlight {
   bool creation;  // the file removed, then created afresh holding "0"
   Text before, after;
+  WriteEnd end;
 };
 
 // What one kill left. Before the writer began any write the file must be as
-// it was before the writer started (beforeLife); in a write, the text before
-// it or after it, or in a creation no file. Anything else is a fault, which
-// is then worded in fault.
+// it was before the writer started (beforeLife); in a write, or after one
+// that failed, the text before it or after it, or in a creation no file;
+// after a write that ended written, the text after it. Anything else is a
+// fault, which is then worded in fault.
 enum class KillLeft { BeforeFirstWrite, NoFile, OldText, NewText, Fault };
 KillLeft judgeKill(const std::optional<WriteInFlight>& write, const Text& beforeLife,
                    const Text& found, std::string& fault);

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kUsageStatus = 2;
+constexpr double kMaxDelayMs = 60000;
 
 const char* kUsage =
     "usage: kuis-crash-soak [--kills N] [--seed S] [--max-delay MS] [--dir DIR] [--no-sync]\n"
@@ -19,13 +20,16 @@ const char* kUsage =
     "Kills a writer of the best-score file hasil.txt with SIGKILL at random moments,\n"
     "again and again, while it creates and replaces the file as the game does, and\n"
     "checks after each kill that the file holds the text before the write or after\n"
-    "it (or, in a creation, that there is none), and that the next launch leaves\n"
-    "nothing beside it. Prints a summary of what the kills left.\n"
+    "it (or, in a creation, that there is none; once a write has returned done, the\n"
+    "text after it), and that the next launch leaves nothing beside it. Prints a\n"
+    "summary of what the kills left and which writes they came in or between.\n"
     "--kills N       kills of the writer (default 1000)\n"
     "--seed S        seed of the kill moments and the writes (default 1)\n"
-    "--max-delay MS  each kill comes within MS milliseconds of the writer's start\n"
-    "                (default 5)\n"
-    "--dir DIR       the directory to write in, which must exist (default: a fresh\n"
+    "--max-delay MS  each kill comes within MS milliseconds of the writer's start,\n"
+    "                from 0 to 60000 (default 5)\n"
+    "--dir DIR       the directory to write in, which must exist: the soak rewrites\n"
+    "                and removes hasil.txt there, and judges only what it leaves\n"
+    "                beside the files that were there before (default: a fresh\n"
     "                temporary one, removed at the end)\n"
     "--no-sync       writes without fsync (kills do not see the difference)\n"
     "Exit status: 0 when every kill left a right file, 1 when any left a wrong file\n"
@@ -47,6 +51,20 @@ T number(const std::string& option, const char* text, T min) {
     throw UsageError(option + " " + text + ": expected a " +
                      (std::is_integral_v<T> ? "whole number" : "number") + " of at least " +
                      std::to_string(min).substr(0, std::to_string(min).find('.')));
+  }
+  return value;
+}
+
+// A minute at most: every kill waits for up to that long, and the wait's
+// arithmetic holds only for a finite number of sane size (not inf, nor nan).
+double delayMs(const std::string& option, const char* text) {
+  double value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (*text == '\0' || error != std::errc() || last != end ||
+      !(value >= 0 && value <= kMaxDelayMs)) {
+    throw UsageError(option + " " + text + ": expected a number from 0 to " +
+                     std::to_string(static_cast<int>(kMaxDelayMs)));
   }
   return value;
 }
@@ -74,7 +92,7 @@ kuis::crashsoak::Settings parseArgs(int argc, char** argv, bool& help) {
     } else if (arg == "--seed") {
       settings.seed = number<std::uint64_t>(arg, value, 0);
     } else if (arg == "--max-delay") {
-      settings.maxDelayMs = number<double>(arg, value, 0);
+      settings.maxDelayMs = delayMs(arg, value);
     } else {
       settings.dir = value;
     }

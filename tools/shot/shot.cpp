@@ -9,11 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/core/real_chars.h"
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/compositor.h"
 #include "platform/render/standin_ad_layer.h"
 #include "platform/stage/movie_loader.h"
+#include "platform/stage/real_chars.h"
 #include "platform/stage/stage_player.h"
 
 namespace kuis::shot {
@@ -125,10 +125,7 @@ int frameNamed(const Movie& movie, const std::string& frame) {
     }
     return number;
   }
-  std::vector<const Label*> found;
-  for (const Label& label : movie.labels) {
-    if (label.name == frame) found.push_back(&label);
-  }
+  const std::vector<const Label*> found = movie.labelsNamed(frame);
   if (found.empty()) {
     throw UsageError("FRAME " + frame + ": neither a frame number nor a label of the movie");
   }

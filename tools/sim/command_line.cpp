@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/core/real_chars.h"
 #include "platform/headless/number_text.h"
+#include "platform/stage/real_chars.h"
 
 namespace kuis::sim {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/core/real_chars.h"
 #include "platform/headless/number_text.h"
+#include "platform/stage/real_chars.h"
 #include "sim/question_frames.h"
 #include "sim/quoted_text.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/real_chars.h"
 #include "platform/interfaces/lifecycle.h"
+#include "platform/stage/real_chars.h"
 #include "sim/quoted_text.h"
 
 namespace kuis::sim {

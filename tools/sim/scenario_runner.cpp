@@ -143,11 +143,10 @@ class Runner {
     }
   }
 
+  // The first label of that name, in any section.
   const Label* findLabel(const std::string& name) const {
-    for (const Label& label : run_.movie->labels) {
-      if (label.name == name) return &label;
-    }
-    return nullptr;
+    const std::vector<const Label*> found = run_.movie->labelsNamed(name);
+    return found.empty() ? nullptr : found.front();
   }
 
   // Input.
@@ -277,13 +276,6 @@ class Runner {
   std::optional<Point> lastTouch_;
 };
 
-bool hasLabel(const Movie& movie, const std::string& name) {
-  for (const Label& label : movie.labels) {
-    if (label.name == name) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& out,
@@ -292,7 +284,7 @@ int runScenario(const Scenario& scenario, const ScenarioRun& run, std::ostream& 
   // launches, so that a mistyped label fails at once, not minutes in.
   for (const ScenarioLine& line : scenario.lines) {
     const auto* until = std::get_if<UntilCommand>(&line.command);
-    if (until != nullptr && !hasLabel(*run.movie, until->label)) {
+    if (until != nullptr && run.movie->labelsNamed(until->label).empty()) {
       err << "kuis-sim: " << run.scenarioName << ':' << line.line
           << ": until: the movie has no label \"" << until->label << "\"\n";
       return 1;

@@ -62,6 +62,33 @@ int openDirectory(const std::filesystem::path& dir) {
   return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// The characters mkstemp puts in place of its XXXXXX.
+constexpr std::size_t kUniqueLength = 6;
+bool uniqueCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether file is named as this storage names its temporary files,
+// ".NAME.XXXXXX.tmp" for a plain file name NAME: the folder may be one the
+// user keeps other files in, and nothing else there is ours.
+bool isTempName(std::string_view file) {
+  if (!file.starts_with('.') || !file.ends_with(kTempSuffix)) return false;
+  const std::string_view rest = file.substr(1, file.size() - 1 - kTempSuffix.size());
+  if (rest.size() < kUniqueLength + 2) return false;
+  const std::string_view unique = rest.substr(rest.size() - kUniqueLength);
+  if (rest[rest.size() - kUniqueLength - 1] != '.') return false;
+  if (!std::all_of(unique.begin(), unique.end(), uniqueCharacter)) return false;
+  return validName(rest.substr(0, rest.size() - kUniqueLength - 1));
+}
+
+// Removes the entry of dirFd named file if it is a regular file, never a
+// directory, a link or anything else; says whether it did.
+bool removeRegularFile(int dirFd, const std::string& file) {
+  struct stat info {};
+  if (::fstatat(dirFd, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(info.st_mode) && ::unlinkat(dirFd, file.c_str(), 0) == 0;
+}
+
 }  // namespace
 
 class DirectoryStorage::WriteLock {
@@ -124,14 +151,18 @@ void DirectoryStorage::removeLeftovers() {
   }
   for (const auto& entry : it) {
     const std::string file = entry.path().filename().string();
-    if (file.size() > 1 + kTempSuffix.size() && file.front() == '.' &&
-        file.ends_with(kTempSuffix)) {
-      // Files, links and FIFOs go, and directories if empty; what a
-      // directory holds was never ours.
-      std::filesystem::remove(entry.path(), error);
-    }
+    if (isTempName(file)) removeRegularFile(fd, file);
   }
   ::close(fd);
+}
+
+void DirectoryStorage::removeOldTemp(std::string_view name, const WriteLock& lock) {
+  // Where an earlier version put every write of name: that name is this
+  // storage's user's, so its temporary file is too.
+  const std::string file = "." + std::string(name) + std::string(kTempSuffix);
+  if (lock.fd() >= 0 && removeRegularFile(lock.fd(), file)) {
+    report(Step::Call::Unlink, dir_ / file, 0);
+  }
 }
 
 bool DirectoryStorage::exists(std::string_view name) {
@@ -331,6 +362,7 @@ std::string DirectoryStorage::create(std::string_view name, std::string_view byt
   const std::filesystem::path path = dir_ / name;
   const WriteLock lock(dir_);
   removeAbandoned();
+  removeOldTemp(name, lock);
   const TempFile temp = openTemp(name);
   if (temp.fd < 0) return failure(name, "create", temp.path, temp.error);
   if (const WriteResult written = writeTemp(temp, bytes); written.error != 0) {
@@ -349,6 +381,7 @@ std::string DirectoryStorage::replace(std::string_view name, std::string_view by
   const std::filesystem::path path = dir_ / name;
   const WriteLock lock(dir_);
   removeAbandoned();
+  removeOldTemp(name, lock);
   const TempFile temp = openTemp(name);
   if (temp.fd < 0) return failure(name, "create", temp.path, temp.error);
   if (const WriteResult written = writeTemp(temp, bytes); written.error != 0) {

@@ -19,6 +19,11 @@
 // in flight in any process. A leftover is never read. Files hold exactly the
 // bytes given: no line end, no framing.
 //
+// The directory may hold the user's own files too (a tool given a folder):
+// the clean-up removes only regular files named as this storage names its
+// temporary files, and a write of NAME the ".NAME.tmp" an earlier version
+// left; never a directory, a link, or any other file.
+//
 // Only a regular file of at most kMaxReadBytes is read: the open never waits
 // (a FIFO), and nothing endless (a link to a device) is read.
 //
@@ -93,9 +98,9 @@ class DirectoryStorage final : public Storage {
   };
   using StepObserver = std::function<void(const Step&)>;
 
-  // dir is the app's private directory. It need not exist; if it does not,
-  // every operation reports so. Removes leftover temporary files in it
-  // unless another storage on it is writing.
+  // dir is the app's private directory, or a folder of the user's. It need
+  // not exist; if it does not, every operation reports so. Removes leftover
+  // temporary files in it unless another storage on it is writing.
   explicit DirectoryStorage(std::filesystem::path dir);
   DirectoryStorage(std::filesystem::path dir, Options options);
 
@@ -145,6 +150,8 @@ class DirectoryStorage final : public Storage {
   void removeQuietly(const std::filesystem::path& path);
   // Removes the temporary files that this storage's interrupted writes left.
   void removeAbandoned();
+  // Removes the one temporary file of name that earlier versions used.
+  void removeOldTemp(std::string_view name, const WriteLock& lock);
   void report(Step::Call call, const std::filesystem::path& path, int error,
               const std::filesystem::path& target = {}, std::string_view bytes = {}) const;
   void removeLeftovers();

@@ -79,7 +79,6 @@ void FramePacer::tick(std::int64_t k) {
     // The last grid point the clock has reached: the ones before it are skipped.
     const std::int64_t current = firstGridPoint(now, false) - 1;
     framesSkipped_ += static_cast<std::uint64_t>(current - next);
-    lastTick_ = current - 1;
     next = current;
   }
   scheduleTick(next);

@@ -63,7 +63,7 @@ class FramePacer {
   std::function<void(std::int64_t)> beforeTick_;
   int maxCatchUpFrames_;
   double launchTime_ = 0;
-  std::int64_t lastTick_ = 0;  // the last tick run or skipped
+  std::int64_t lastTick_ = 0;  // the last tick run
   bool launched_ = false, halted_ = false, ticking_ = false;
   std::uint64_t frameTicks_ = 0, framesSkipped_ = 0;
 };

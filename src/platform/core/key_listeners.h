@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "platform/core/handler_list.h"
 #include "platform/interfaces/lifecycle.h"
+#include "platform/stage/handler_list.h"
 
 namespace kuis {
 

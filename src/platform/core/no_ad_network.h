@@ -2,8 +2,8 @@
 // other call does nothing. No event is ever delivered.
 #pragma once
 
-#include "platform/interfaces/ad_network.h"
 #include "platform/core/ad_network_observer.h"
+#include "platform/interfaces/ad_network.h"
 
 namespace kuis {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/handler_list.h"
 #include "platform/core/scheduler.h"
 #include "platform/interfaces/sound_output.h"
+#include "platform/stage/handler_list.h"
 
 namespace kuis {
 

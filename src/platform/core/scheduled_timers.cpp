@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/core/handler_list.h"
+#include "platform/stage/handler_list.h"
 
 namespace kuis {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/real_chars.h"
+#include "platform/stage/real_chars.h"
 
 namespace kuis {
 

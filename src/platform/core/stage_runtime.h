@@ -53,8 +53,9 @@ struct BackEndParts {
   ScreenDescription* description = nullptr;
 };
 
-// A pointer's phases, as hosts report them.
-enum class PointerPhase { Down, Move, Up, Cancel };
+// A pointer's phases, as hosts report them; the page passes these numbers
+// as they are (web_boundary.h).
+enum class PointerPhase { Down = 0, Move = 1, Up = 2, Cancel = 3 };
 
 class StageRuntime {
  public:

@@ -1,6 +1,7 @@
 #include "platform/core/standin_ad_network.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace kuis {

@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "platform/core/ad_network_observer.h"
-#include "platform/core/handler_list.h"
 #include "platform/core/scheduler.h"
 #include "platform/interfaces/ad_network.h"
-#include "platform/stage/movie.h"
+#include "platform/stage/handler_list.h"
 
 namespace kuis {
 
@@ -59,7 +58,6 @@ class StandinAdNetwork final : public AdNetwork {
   const std::string& adUnit() const { return adUnit_; }  // the last set
   bool bannerPlaced() const { return bannerPlaced_; }
   const std::string& bannerUnit() const { return bannerUnit_; }  // the unit it was placed for
-  Rect bannerRect() const { return Rect{0, 0, kBannerWidth, kBannerHeight}; }
   int pendingInterstitials() const { return static_cast<int>(pending_.size()); }
   int readyInterstitials() const { return static_cast<int>(readyUnits_.size()); }
   bool interstitialShowing() const { return showing_; }

@@ -22,7 +22,6 @@ class TouchPoints {
   TouchPoints(StagePlayer& stage, AdLayer* ads) : stage_(stage), ads_(ads) {}
 
   void setScreen(const ScreenLayout& screen) { screen_ = screen; }
-  const ScreenLayout& screen() const { return screen_; }
 
   // A pointer went down, moved, went up. A begin of a pointer that is down
   // already has lost its end on the way (a window that missed a release):
@@ -36,8 +35,6 @@ class TouchPoints {
   void cancel(std::int64_t pointer);
   // Every touch ends where it last was (the window lost its input).
   void cancelAll();
-
-  std::size_t down() const { return points_.size(); }
 
  private:
   struct Touch {

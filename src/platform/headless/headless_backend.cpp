@@ -1,17 +1,8 @@
-// The headless back end: the shipped core (StageRuntime) on a virtual clock,
-// for tests and tools.
-//
-// Implements what is its own: the virtual clock, which only moves when the
-// driver advances it; sound passes that last their assets' lengths; storage
-// in a real directory, recorded; the lifecycle, the log and the transcript.
-// Frame pacing, timers, the random source, touch routing and the ad layer
-// are the core's, as on the desktop and in the browser; the screen is the
-// stage at one unit per unit. Leaves out drawing. Depends on the core and on
-// the stand-in ads' hit areas (render/standin_ad_touches.h).
 #include "platform/headless/headless_backend.h"
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -22,12 +13,12 @@
 #include "platform/core/scheduler.h"
 #include "platform/core/stage_runtime.h"
 #include "platform/core/standin_ad_network.h"
+#include "platform/core/standin_ad_touches.h"
 #include "platform/headless/headless_feedback.h"
 #include "platform/headless/headless_lifecycle.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/recording_log.h"
 #include "platform/headless/recording_storage.h"
-#include "platform/render/standin_ad_touches.h"
 
 namespace kuis {
 
@@ -98,12 +89,13 @@ StageRuntimeSettings runtimeSettings(const HeadlessOptions& options) {
   return settings;
 }
 
-std::unique_ptr<AdNetwork> makeAdNetwork(Scheduler& scheduler, const HeadlessOptions& options) {
+// The stand-in's settings for a run that has it; none for Unsupported.
+std::optional<StandinAdSettings> standinSettings(const HeadlessOptions& options) {
   StandinAdSettings settings;
   settings.readyDelayMs = options.adReadyMs;
   switch (options.ads) {
     case HeadlessOptions::Ads::Unsupported:
-      return std::make_unique<NoAdNetwork>();
+      return std::nullopt;
     case HeadlessOptions::Ads::Ready:
       settings.delivery = StandinAdSettings::Delivery::Ready;
       break;
@@ -114,7 +106,7 @@ std::unique_ptr<AdNetwork> makeAdNetwork(Scheduler& scheduler, const HeadlessOpt
       settings.delivery = StandinAdSettings::Delivery::Failing;
       break;
   }
-  return std::make_unique<StandinAdNetwork>(scheduler, settings);
+  return settings;
 }
 
 }  // namespace
@@ -130,18 +122,19 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
         storage(directory, core.scheduler(), recorder()),
         lifecycle([this] { exit(); }),
         log(core.scheduler(), recorder()),
-        ads(makeAdNetwork(core.scheduler(), options)),
         haptics(core.scheduler()) {
     transcript.setEnabled(record);
     core.stage().setObserver(this);
-    if (StandinAdNetwork* standin = standinAds()) {
+    if (std::optional<StandinAdSettings> settings = standinSettings(options)) {
+      standin.emplace(core.scheduler(), *settings);
       standin->setObserver(this);
-      adTouches = std::make_unique<StandinAdTouches>(*standin);
+      adTouches.emplace(*standin);
     } else {
-      static_cast<NoAdNetwork&>(*ads).setObserver(this);
+      noAds.setObserver(this);
     }
-    core.connect(BackEndParts{sound, storage, lifecycle, log, *ads, adTouches.get(), &haptics,
-                              &description});
+    AdNetwork& ads = standin ? static_cast<AdNetwork&>(*standin) : noAds;
+    core.connect(BackEndParts{sound, storage, lifecycle, log, ads,
+                              adTouches ? &*adTouches : nullptr, &haptics, &description});
     // The screen is the stage itself, at one screen unit per stage unit: a
     // touch's point is its stage point, and the ads lie where they would on
     // a screen of the stage's shape.
@@ -161,11 +154,7 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
 
   ~Impl() override { core.stage().setObserver(nullptr); }
 
-  // makeAdNetwork makes the stand-in for every setting but Unsupported.
-  StandinAdNetwork* standinAds() {
-    if (options.ads == HeadlessOptions::Ads::Unsupported) return nullptr;
-    return static_cast<StandinAdNetwork*>(ads.get());
-  }
+  StandinAdNetwork* standinAds() { return standin ? &*standin : nullptr; }
 
   Transcript* recorder() { return record ? &transcript : nullptr; }
   double now() const { return core.now(); }
@@ -240,10 +229,12 @@ struct HeadlessBackend::Impl final : StageObserver, AdNetworkObserver {
   RecordingStorage storage;
   HeadlessLifecycle lifecycle;
   RecordingLog log;
-  std::unique_ptr<AdNetwork> ads;
+  // The stand-in for every ads setting but Unsupported, which has none.
+  NoAdNetwork noAds;
+  std::optional<StandinAdNetwork> standin;
   RecordingHaptics haptics;
   RecordingScreenDescription description;
-  std::unique_ptr<StandinAdTouches> adTouches;
+  std::optional<StandinAdTouches> adTouches;
   StageObserver* extra = nullptr;
   // The picture each name's object held at its last picture line.
   struct HeldPicture {

@@ -1,9 +1,12 @@
-// The headless back end: the shipped core (StageRuntime: frame pacing,
-// timers, random source, touch routing, the ad layer) on a virtual clock.
+// The headless back end, for tests and tools: the shipped core (StageRuntime:
+// frame pacing, timers, random source, touch routing, the ad layer), as on
+// the desktop and in the browser, on a virtual clock that moves only when
+// the driver advances it.
 //
-// Implements what is its own: the clock, sound output (with asset durations
-// from the movie), private storage (a real directory), lifecycle, debug log,
-// the stand-in ad network or none, and the transcript. Leaves out: drawing.
+// Implements what is its own: the clock, sound output (passes that last
+// their assets' lengths), private storage (a real directory, recorded),
+// lifecycle, debug log, the stand-in ad network or none, and the transcript.
+// The screen is the stage at one unit per unit. Leaves out: drawing.
 // Every event (frame ticks, timer ticks, touches, keys, sound completions, ad
 // events) is delivered in time order, one at a time, on the calling thread;
 // events due at the same time go in the order they were scheduled. The same
@@ -17,10 +20,9 @@
 //   T file create "TEXT"       T file write "TEXT"          T log "LINE"
 //   T ad CALL [ARG]            T ad interstitialReady       T exit
 // TEXT is quoted with \" \\ \n \r \t escapes. A picture line comes when the
-// logic changes the picture an object holds (HeadlessOptions::everyPictureCall
-// for one at every call). A picture line comes when the
 // logic changes the picture an object holds, not at every call that asks for
-// the one it holds already.
+// the one it holds already (HeadlessOptions::everyPictureCall for one at
+// every call).
 #pragma once
 
 #include <cstdint>

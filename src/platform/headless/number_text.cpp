@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/core/real_chars.h"
+#include "platform/stage/real_chars.h"
 
 namespace kuis {
 

@@ -143,28 +143,4 @@ const Picture* currentPicture(const Movie& movie, const StageObject& object) {
   return movie.findPicture(id);
 }
 
-void paintObject(Canvas& canvas, const Movie& movie, const StageObject& object) {
-  if (object.alpha() <= 0) return;
-  canvas.save();
-  canvas.transform(objectTransform(object));
-  if (object.alpha() < 1) canvas.multiplyAlpha(object.alpha());
-  if (const Picture* picture = currentPicture(movie, object)) {
-    paintPicture(canvas, *picture, movie.directory);
-  }
-  if (object.kind() == ObjectKind::TextField && object.placement() != nullptr) {
-    paintTextField(canvas, object.text(), object.placement()->style, object.placement()->bounds);
-  }
-  canvas.restore();
-}
-
-void paintStage(Canvas& canvas, const StagePlayer& stage) {
-  const Movie& movie = stage.movie();
-  const Rect stageRect{0, 0, movie.width, movie.height};
-  canvas.save();
-  canvas.clipRect(stageRect);
-  canvas.fillRect(stageRect, movie.background);
-  stage.forEachVisible([&](const StageObject& object) { paintObject(canvas, movie, object); });
-  canvas.restore();
-}
-
 }  // namespace kuis

@@ -1,6 +1,7 @@
-// The painter: draws the movie's pictures and the stage's visible objects onto
-// a Canvas. Every renderer uses these, so that the desktop window, the
-// screenshot tool and the browser draw the same picture.
+// The painter: draws the movie's pictures and text fields onto a Canvas where
+// the compositor (frame_composition.h) places each object. Every back end
+// draws through these, so that the desktop window, the screenshot tool and
+// the browser draw the same picture.
 #pragma once
 
 #include <string>
@@ -55,13 +56,5 @@ Transform objectTransform(const StageObject& object);
 
 // The picture an object shows now, or nullptr (a text field without one).
 const Picture* currentPicture(const Movie& movie, const StageObject& object);
-
-// Draws one object in stage space: its picture, then (text fields) its text.
-void paintObject(Canvas& canvas, const Movie& movie, const StageObject& object);
-
-// Draws the whole stage in the canvas's user space (stage units): the
-// movie's background over the stage rectangle, clipped to it, then every
-// visible object from the lowest depth up.
-void paintStage(Canvas& canvas, const StagePlayer& stage);
 
 }  // namespace kuis

@@ -8,9 +8,6 @@ namespace kuis {
 
 namespace {
 
-constexpr double kCloseSize = 44;
-constexpr double kCloseMargin = 12;
-
 TextStyle style(double size, bool bold, Color color, TextAlign align) {
   TextStyle s;
   s.size = size;
@@ -21,29 +18,6 @@ TextStyle style(double size, bool bold, Color color, TextAlign align) {
 }
 
 }  // namespace
-
-AdLayerState adLayerState(const StandinAdNetwork& network) {
-  AdLayerState state;
-  state.banner = network.bannerPlaced();
-  if (state.banner) state.bannerUnit = network.bannerUnit();
-  state.interstitial = network.interstitialShowing();
-  if (state.interstitial) state.interstitialUnit = network.shownUnit();
-  return state;
-}
-
-Rect adBannerRect() {
-  return Rect{0, 0, StandinAdNetwork::kBannerWidth, StandinAdNetwork::kBannerHeight};
-}
-
-Rect adBannerScreenRect(const Letterbox& box) {
-  const Rect r = adBannerRect();
-  return Rect{box.offsetX + r.x * box.scale, box.offsetY + r.y * box.scale, r.w * box.scale,
-              r.h * box.scale};
-}
-
-Rect adCloseRect(double screenW, double /*screenH*/) {
-  return Rect{screenW - kCloseMargin - kCloseSize, kCloseMargin, kCloseSize, kCloseSize};
-}
 
 void paintBanner(Canvas& canvas, const AdLayerState& state) {
   if (!state.banner) return;
@@ -77,7 +51,7 @@ void paintInterstitial(Canvas& canvas, const AdLayerState& state, const Rect& ar
   canvas.fillText(state.interstitialUnit, cx, card.y + cardH - 24,
                   style(11, false, Color{90, 80, 40, 255}, TextAlign::Center));
 
-  Rect close = adCloseRect(area.w, area.h);
+  Rect close = adCloseRect(area.w);
   close.x += area.x;
   close.y += area.y;
   const double r = close.w / 2;
@@ -90,15 +64,6 @@ void paintInterstitial(Canvas& canvas, const AdLayerState& state, const Rect& ar
   canvas.strokePath(
       lineOutline(close.x + r + arm, close.y + r - arm, close.x + r - arm, close.y + r + arm), ink,
       4);
-}
-
-AdTouch adTouchAt(const AdLayerState& state, double x, double y, double screenW, double screenH,
-                  const Letterbox& box) {
-  if (state.interstitial) {
-    return adCloseRect(screenW, screenH).contains(x, y) ? AdTouch::Close : AdTouch::Swallowed;
-  }
-  if (state.banner && adBannerScreenRect(box).contains(x, y)) return AdTouch::Swallowed;
-  return AdTouch::None;
 }
 
 }  // namespace kuis

@@ -6,14 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <random>
 
 #include "platform/core/directory_storage.h"
 #include "platform/core/folder_sync.h"
 #include "platform/core/no_ad_network.h"
 #include "platform/core/stage_runtime.h"
+#include "platform/core/standin_ad_touches.h"
 #include "platform/render/cairo/font_files.h"
-#include "platform/render/standin_ad_touches.h"
 #include "platform/sdl/console_log.h"
 #include "platform/sdl/sdl_lifecycle.h"
 #include "platform/sdl/sdl_mixer_library.h"
@@ -121,20 +122,41 @@ void startVideo() {
   }
 }
 
+// SDL's video and events, started with the back end and quit with it.
+class SdlVideo {
+ public:
+  SdlVideo() { startVideo(); }
+  ~SdlVideo() { SDL_Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+struct WindowCloser {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
 }  // namespace
 
+// The back end's parts, each held so that a start that fails part-way leaves
+// nothing behind, and declared in the order they depend on one another: the
+// members go in reverse, the parts that queue events on the core's scheduler
+// before the core, the window before SDL quits.
 struct SdlBackend::Impl {
   std::unique_ptr<ConsoleLog> ownLog;
   DebugLog* log = nullptr;
-  std::shared_ptr<const Movie> movie;
-  // Made once the movie is there; everything of the back end's that queues
-  // events on its scheduler goes before it.
-  std::unique_ptr<StageRuntime> core;
-  std::unique_ptr<Storage> storage;
-  NoAdNetwork noAds;
-  std::unique_ptr<StandinAdTouches> adTouches;
-  std::unique_ptr<SdlWindowPainter> painter;
   Uint64 clockStart = 0;
+  std::optional<SdlVideo> video;
+  std::unique_ptr<SDL_Window, WindowCloser> window;
+  std::shared_ptr<const Movie> movie;
+  std::unique_ptr<SdlWindowPainter> painter;
+  std::unique_ptr<StageRuntime> core;
+  std::unique_ptr<SdlSoundOutput> sound;
+  std::filesystem::path storageDir;
+  std::unique_ptr<Storage> storage;
+  SdlLifecycle lifecycle;
+  NoAdNetwork noAds;
+  std::optional<StandinAdNetwork> standin;
+  std::optional<StandinAdTouches> adTouches;
 };
 
 SdlBackend::SdlBackend(SdlBackendOptions options)
@@ -178,83 +200,80 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
   setenv("XCOMPOSEFILE", "/dev/null", 1);
 #endif
   // Drivers that show nothing (tests, benchmarks) only when asked for by name.
-  startVideo();
+  m.video.emplace();
   // The window opens hidden while the movie loads; its size, which follows
   // the stage's, is set once the movie is there.
-  window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(options_.windowWidth, 1), std::max(options_.windowHeight, 1),
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-  if (window_ == nullptr) {
-    const std::string why = SDL_GetError();
-    SDL_Quit();
-    throw SdlError("cannot open the window: " + why);
-  }
-  try {
-    m.movie = options_.movie ? options_.movie : movie.get();
-    font.get();
-  } catch (...) {
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
-    throw;
-  }
+  m.window.reset(
+      SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(options_.windowWidth, 1), std::max(options_.windowHeight, 1),
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+  if (!m.window) throw SdlError(std::string("cannot open the window: ") + SDL_GetError());
+  SDL_Window* window = m.window.get();
+  m.movie = options_.movie ? options_.movie : movie.get();
+  font.get();
   int width = options_.windowWidth, height = options_.windowHeight;
   chooseWindowSize(*m.movie, width, height);
-  SDL_SetWindowSize(window_, width, height);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  SDL_ShowWindow(window_);
-  if (SDL_GetWindowSurface(window_) == nullptr) {
-    const std::string why = SDL_GetError();
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
-    throw SdlError("cannot draw in the window: " + why);
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window);
+  if (SDL_GetWindowSurface(window) == nullptr) {
+    throw SdlError(std::string("cannot draw in the window: ") + SDL_GetError());
   }
-  m.painter = std::make_unique<SdlWindowPainter>(window_, *m.log);
+  m.painter = std::make_unique<SdlWindowPainter>(
+      window, *m.log, std::size_t{24} << 20,
+      options_.windowSurface ? options_.windowSurface : WindowSurface(SDL_GetWindowSurface));
   m.core = std::make_unique<StageRuntime>(
       m.movie, StageRuntimeSettings{.seed = options_.seed != 0 ? options_.seed : timeSeed(),
                                     .maxCatchUpFrames = options_.maxCatchUpFrames,
                                     .clock = [this] { return now(); }});
   wakeEvent_ = SDL_RegisterEvents(1);
   const std::uint32_t wake = wakeEvent_;
-  sound_ = std::make_unique<SdlSoundOutput>(*m.movie, *m.log, [wake] {
+  m.sound = std::make_unique<SdlSoundOutput>(*m.movie, *m.log, [wake] {
     SDL_Event event{};
     event.type = wake;
     SDL_PushEvent(&event);
   });
 
   if (char* pref = SDL_GetPrefPath(options_.prefOrg.c_str(), options_.prefApp.c_str())) {
-    storageDir_ = pref;
+    m.storageDir = pref;
     SDL_free(pref);
     // SDL made the org's folder and the app's in it if they were missing, and
     // flushed neither; it does not say whether it did, so each launch flushes.
-    if (std::string why = syncParentFolders(storageDir_, 2); !why.empty()) m.log->write(why);
-    m.storage = std::make_unique<DirectoryStorage>(storageDir_);
+    if (std::string why = syncParentFolders(m.storageDir, 2); !why.empty()) m.log->write(why);
+    m.storage = std::make_unique<DirectoryStorage>(m.storageDir);
   } else {
     const std::string why = std::string("no private storage directory (") + SDL_GetError() + ")";
     m.log->write("storage off: " + why);
     m.storage = std::make_unique<UnavailableStorage>(why);
   }
 
-  lifecycle_ = std::make_unique<SdlLifecycle>();
   if (options_.ads == SdlBackendOptions::Ads::Standin) {
-    standin_ = std::make_unique<StandinAdNetwork>(m.core->scheduler(), options_.standinAds);
-    m.adTouches = std::make_unique<StandinAdTouches>(*standin_);
+    m.standin.emplace(m.core->scheduler(), options_.standinAds);
+    m.adTouches.emplace(*m.standin);
   }
-  AdNetwork& ads = standin_ ? static_cast<AdNetwork&>(*standin_) : m.noAds;
-  m.core->connect(BackEndParts{*sound_, *m.storage, *lifecycle_, *m.log, ads, m.adTouches.get()});
+  AdNetwork& ads = m.standin ? static_cast<AdNetwork&>(*m.standin) : m.noAds;
+  m.core->connect(BackEndParts{*m.sound, *m.storage, m.lifecycle, *m.log, ads,
+                               m.adTouches ? &*m.adTouches : nullptr});
   // The movie was read whole before the launch.
   m.core->stage().setBytesLoaded(m.movie->totalBytes);
 }
 
-SdlBackend::~SdlBackend() {
-  Impl& m = *impl_;
-  // The parts that queue events on the core's scheduler go first.
-  m.adTouches.reset();
-  standin_.reset();
-  sound_.reset();
-  m.core.reset();
-  m.painter.reset();
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_Quit();
+SdlBackend::~SdlBackend() = default;
+
+SDL_Window* SdlBackend::window() const {
+  return impl_->window.get();
+}
+StandinAdNetwork* SdlBackend::standinAds() {
+  return impl_->standin ? &*impl_->standin : nullptr;
+}
+SdlSoundOutput& SdlBackend::sound() {
+  return *impl_->sound;
+}
+SdlLifecycle& SdlBackend::lifecycle() {
+  return impl_->lifecycle;
+}
+const std::filesystem::path& SdlBackend::storageDirectory() const {
+  return impl_->storageDir;
 }
 
 Platform& SdlBackend::platform() {
@@ -272,7 +291,7 @@ double SdlBackend::now() const {
 
 Letterbox SdlBackend::windowLetterbox() const {
   int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowSize(window(), &w, &h);
   return Letterbox::fit(impl_->movie->width, impl_->movie->height, w, h);
 }
 
@@ -281,6 +300,9 @@ void SdlBackend::launch() {
   if (core.launched()) return;
   core.launch();
   if (core.ended()) exited_ = true;
+  // Frame 1 goes on screen now, not after the loop's first wait.
+  runDue();
+  drawIfChanged();
 }
 
 std::uint64_t SdlBackend::frameTicks() const {
@@ -295,19 +317,20 @@ void SdlBackend::runDue() {
   StageRuntime& core = *impl_->core;
   core.runDue();
   // Passes the audio thread saw end reach the game here, on this thread.
-  core.deliver([this] { sound_->deliverCompletions(); });
+  core.deliver([this] { impl_->sound->deliverCompletions(); });
   if (core.ended()) exited_ = true;
 }
 
 AdLayerState SdlBackend::adState() const {
-  return standin_ ? adLayerState(*standin_) : AdLayerState{};
+  return impl_->standin ? adLayerState(*impl_->standin) : AdLayerState{};
 }
 
 void SdlBackend::present() {
   Impl& m = *impl_;
   // Drawn with cairo straight into the window's surface; the first frame
-  // whole, and from then on what changed.
-  m.painter->present(m.core->stage(), adState());
+  // whole, and from then on what changed. A frame SDL did not take stays to
+  // be drawn.
+  if (!m.painter->present(m.core->stage(), adState())) return;
   m.core->drawn();
   if (++framesPresented_ == 1) {
     m.log->write("first frame presented " + std::to_string(std::lround(now())) + " ms after start");
@@ -326,13 +349,14 @@ void SdlBackend::drawIfChanged() {
 
 bool SdlBackend::step(double maxWaitMs) {
   if (exited_) return false;
-  runDue();
-  drawIfChanged();
-  if (exited_) return false;
+  // What is due and what changed were run and drawn at the end of the last
+  // turn (or by the launch); a clock moved since makes what is due due now.
   double wait = std::max(0.0, maxWaitMs);
   if (std::optional<double> due = impl_->core->nextWake()) {
     wait = std::clamp(*due - now(), 0.0, wait);
   }
+  // A frame that could not be shown is tried again a frame later.
+  if (impl_->core->needsDraw()) wait = std::min(wait, impl_->movie->framePeriodMs());
   SDL_Event event;
   const int timeout = static_cast<int>(std::ceil(std::min(wait, 1e6)));
   if (SDL_WaitEventTimeout(&event, timeout) != 0) {
@@ -341,7 +365,7 @@ bool SdlBackend::step(double maxWaitMs) {
   }
   runDue();
   drawIfChanged();
-  if (framesPresented_ > 0 && mixerLoaded()) sound_->openDevice();
+  if (framesPresented_ > 0 && mixerLoaded()) impl_->sound->openDevice();
   return !exited_;
 }
 
@@ -366,7 +390,7 @@ void SdlBackend::touchPoint(PointerPhase phase, bool mouse, SDL_TouchID device, 
     if (phase == PointerPhase::Up) fingers_.erase(it);
   }
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetWindowSize(window(), &ww, &wh);
   StageRuntime& core = *impl_->core;
   core.setScreen(ScreenLayout{Rect{0, 0, static_cast<double>(ww), static_cast<double>(wh)},
                               windowLetterbox()});
@@ -377,7 +401,7 @@ void SdlBackend::handle(const SDL_Event& event) {
   if (exited_) return;
   StageRuntime& core = *impl_->core;
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetWindowSize(window(), &ww, &wh);
   switch (event.type) {
     case SDL_QUIT:
       exited_ = true;

@@ -71,13 +71,17 @@ struct SdlBackendOptions {
   std::uint64_t seed = 0;
   // Where debug lines go; unset writes them to standard error.
   DebugLog* log = nullptr;
+  // Where each frame is drawn; unset, the window's own surface. For tests:
+  // a stand-in may fail as SDL can.
+  std::function<SDL_Surface*(SDL_Window*)> windowSurface;
 };
 
 class SdlBackend {
  public:
   // Starts SDL's video, opens the window and the audio device. Throws
   // SdlError when there is no window, MovieError for a bad movie, FontError
-  // when the font is missing.
+  // when the font is missing; whatever throws, SDL is quit and nothing of
+  // the start stays.
   explicit SdlBackend(SdlBackendOptions options);
   ~SdlBackend();
   SdlBackend(const SdlBackend&) = delete;
@@ -87,30 +91,37 @@ class SdlBackend {
   Platform& platform();
   StagePlayer& stage();
 
-  // The launch: the stage arrives at frame 1; frame ticks follow.
+  // The launch: the stage arrives at frame 1, which is drawn; frame ticks
+  // follow.
   void launch();
-  // One turn of the loop: handles every event and due tick, draws if
-  // anything visible changed, then waits up to maxWaitMs for the next event
-  // or due tick. Says whether the app still runs.
+  // One turn of the loop: waits up to maxWaitMs for the next event or due
+  // tick (a frame to draw again, at most a frame period), then handles every
+  // event and due tick and draws if anything visible changed. Says whether
+  // the app still runs.
   bool step(double maxWaitMs);
-  // Runs until the app ends (Exit, the back key's default action, the window
-  // closed). Returns the process's exit status, 0.
+  // Launches, unless launched already, and runs until the app ends (Exit, the
+  // back key's default action, the window closed). Returns the process's exit
+  // status, 0.
   int run();
   bool exited() const { return exited_; }
 
   // For tests and tools.
-  SDL_Window* window() const { return window_; }
+  SDL_Window* window() const;
   double now() const;  // the clock, ms
   // The stage's letterbox in the window's logical units (what mouse events carry).
   Letterbox windowLetterbox() const;
-  StandinAdNetwork* standinAds() { return standin_.get(); }
-  SdlSoundOutput& sound() { return *sound_; }
-  SdlLifecycle& lifecycle() { return *lifecycle_; }
-  const std::filesystem::path& storageDirectory() const { return storageDir_; }
+  StandinAdNetwork* standinAds();
+  SdlSoundOutput& sound();
+  SdlLifecycle& lifecycle();
+  const std::filesystem::path& storageDirectory() const;
+  // The frames drawn and shown; one SDL did not take is not counted.
   std::uint64_t framesPresented() const { return framesPresented_; }
   std::uint64_t frameTicks() const;
   std::uint64_t framesSkipped() const;
-  // Draws the current frame now, changed or not, and presents it.
+  // Draws what changed since the last frame shown (all of it after a
+  // resize or an expose) and shows it, nothing when nothing changed. A frame
+  // that cannot be drawn or shown stays to be drawn, and the loop tries it
+  // again a frame later.
   void present();
 
  private:
@@ -126,11 +137,6 @@ class SdlBackend {
 
   SdlBackendOptions options_;
   std::unique_ptr<Impl> impl_;
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<SdlSoundOutput> sound_;
-  std::unique_ptr<SdlLifecycle> lifecycle_;
-  std::unique_ptr<StandinAdNetwork> standin_;
-  std::filesystem::path storageDir_;
   std::uint32_t wakeEvent_ = 0;
   bool exited_ = false;
   std::uint64_t framesPresented_ = 0;

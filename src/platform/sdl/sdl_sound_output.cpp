@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/core/handler_list.h"
 #include "platform/sdl/sdl_mixer_library.h"
+#include "platform/stage/handler_list.h"
 
 namespace kuis {
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_window_painter.h"
 
 #include <string>
+#include <utility>
 
 namespace kuis {
 
@@ -21,9 +22,11 @@ bool cairosLayout(const SDL_Surface* surface) {
 
 }  // namespace
 
-SdlWindowPainter::SdlWindowPainter(SDL_Window* window, DebugLog& log, std::size_t pictureBudget)
+SdlWindowPainter::SdlWindowPainter(SDL_Window* window, DebugLog& log, std::size_t pictureBudget,
+                                   WindowSurface surfaceOf)
     : window_(window),
       log_(log),
+      surfaceOf_(std::move(surfaceOf)),
       images_([this](const std::string& line) { log_.write(line); }),
       pictures_(pictureBudget),
       usePictures_(pictureBudget > 0) {}
@@ -67,9 +70,15 @@ void SdlWindowPainter::copyFromShadow(SDL_Surface* surface) {
   SDL_FreeSurface(from);
 }
 
-void SdlWindowPainter::show() {
+void SdlWindowPainter::complain(bool& complained, const std::string& line) {
+  if (complained) return;
+  complained = true;
+  log_.write(line);
+}
+
+bool SdlWindowPainter::show() {
   const std::vector<Rect>& drawn = compositor_.lastRepaint();
-  if (drawn.empty()) return;
+  if (drawn.empty()) return true;
   int status = 0;
   if (compositor_.lastWasWhole()) {
     status = SDL_UpdateWindowSurface(window_);
@@ -79,19 +88,19 @@ void SdlWindowPainter::show() {
     for (const Rect& r : drawn) rects.push_back(sdlRect(r));
     status = SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
-  if (status != 0 && !complained_) {
-    complained_ = true;
-    log_.write(std::string("cannot show the window's pixels: ") + SDL_GetError());
-  }
+  if (status == 0) return true;
+  complain(notShownSaid_, std::string("cannot show the window's pixels: ") + SDL_GetError());
+  // What the screen shows is not what was drawn: all of it goes again.
+  compositor_.invalidate();
+  return false;
 }
 
 bool SdlWindowPainter::present(const StagePlayer& stage, const AdLayerState& ads) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = surfaceOf_(window_);
   if (surface == nullptr) {
-    if (!complained_) {
-      complained_ = true;
-      log_.write(std::string("cannot draw in the window: ") + SDL_GetError());
-    }
+    complain(noSurfaceSaid_, std::string("cannot draw in the window: ") + SDL_GetError());
+    // The surface SDL gives next may be a new one at the old one's address.
+    compositor_.invalidate();
     return false;
   }
   // A new surface (the window was resized) holds nothing yet.
@@ -111,7 +120,10 @@ bool SdlWindowPainter::present(const StagePlayer& stage, const AdLayerState& ads
   const ScreenGeometry screen = fitScreen(stage.movie(), pointsW, pointsH, surface->w, surface->h,
                                           static_cast<double>(surface->w) / pointsW);
 
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    complain(notLockedSaid_, std::string("cannot lock the window's pixels: ") + SDL_GetError());
+    return false;
+  }
   cairo_surface_t* pixels = target(surface);
   cairo_t* cr = cairo_create(pixels);
   {
@@ -123,8 +135,7 @@ bool SdlWindowPainter::present(const StagePlayer& stage, const AdLayerState& ads
   cairo_surface_destroy(pixels);
   if (shadow_ != nullptr) copyFromShadow(surface);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  show();
-  return true;
+  return show();
 }
 
 }  // namespace kuis

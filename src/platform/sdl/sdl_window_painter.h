@@ -16,6 +16,8 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/interfaces/debug_log.h"
@@ -25,12 +27,17 @@
 
 namespace kuis {
 
+// Where a window's frame is drawn: its surface, or null when SDL has none
+// to give (SDL_GetWindowSurface); a test's stand-in may fail as SDL can.
+using WindowSurface = std::function<SDL_Surface*(SDL_Window*)>;
+
 class SdlWindowPainter {
  public:
   // The window and the log must outlive the painter. Pictures are kept as
   // pixels (picture_cache.h) in up to pictureBudget bytes; none with 0.
   SdlWindowPainter(SDL_Window* window, DebugLog& log,
-                   std::size_t pictureBudget = std::size_t{24} << 20);
+                   std::size_t pictureBudget = std::size_t{24} << 20,
+                   WindowSurface surfaceOf = SDL_GetWindowSurface);
   ~SdlWindowPainter();
   SdlWindowPainter(const SdlWindowPainter&) = delete;
   SdlWindowPainter& operator=(const SdlWindowPainter&) = delete;
@@ -38,13 +45,12 @@ class SdlWindowPainter {
   // Draws into the window's surface what changed since the last present and
   // shows it: the stage letterboxed into the window as its size in points
   // (what mouse events report) says, at the surface's pixels to a point.
-  // False, with the reason logged once, when the window has no surface to
-  // draw in.
+  // False, with the reason logged once for each kind of failure, when the
+  // window has no surface to draw in, its pixels cannot be locked, or SDL
+  // does not show them; the next present then draws and shows it whole.
   bool present(const StagePlayer& stage, const AdLayerState& ads);
   // The next present draws and shows the whole window (an expose, a resize).
   void invalidate() { compositor_.invalidate(); }
-  // Forgets the pictures kept as pixels (another movie is to be drawn).
-  void clearPictures() { pictures_.clear(); }
   std::size_t pictureBytes() const { return pictures_.bytes(); }
 
   // The rectangles of window pixels the last present drew and showed (the
@@ -55,10 +61,14 @@ class SdlWindowPainter {
  private:
   cairo_surface_t* target(SDL_Surface* surface);
   void copyFromShadow(SDL_Surface* surface);
-  void show();
+  // Hands what the last draw drew to the screen; false if SDL failed to.
+  bool show();
+  // Logs the line the first time its kind of failure comes.
+  void complain(bool& complained, const std::string& line);
 
   SDL_Window* window_;
   DebugLog& log_;
+  WindowSurface surfaceOf_;
   CairoImages images_;
   CairoPictureCache pictures_;
   Compositor compositor_;
@@ -67,7 +77,7 @@ class SdlWindowPainter {
   // The frame for a surface of another pixel format, the window's size.
   cairo_surface_t* shadow_ = nullptr;
   bool usePictures_;
-  bool complained_ = false;
+  bool noSurfaceSaid_ = false, notLockedSaid_ = false, notShownSaid_ = false;
 };
 
 }  // namespace kuis

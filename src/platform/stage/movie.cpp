@@ -39,6 +39,14 @@ const Label* Movie::findLabel(const std::string& name, const std::string& sectio
   return nullptr;
 }
 
+std::vector<const Label*> Movie::labelsNamed(std::string_view name) const {
+  std::vector<const Label*> found;
+  for (const Label& l : labels) {
+    if (l.name == name) found.push_back(&l);
+  }
+  return found;
+}
+
 const Label* Movie::labelAt(int frame) const {
   if (index) {
     if (frame < 1 || frame > index->frameCount) return nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kuis {
@@ -198,6 +199,9 @@ struct Movie {
   const Section* sectionAt(int frame) const;
   const Section* findSection(const std::string& name) const;
   const Label* findLabel(const std::string& name, const std::string& section) const;
+  // Every label of that name, in the movie's order; names are unique within
+  // a section only.
+  std::vector<const Label*> labelsNamed(std::string_view name) const;
   const Label* labelAt(int frame) const;
   const SoundAsset* findSound(const std::string& name) const;
   const RuntimeClass* findClass(const std::string& name) const;

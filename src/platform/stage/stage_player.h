@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/handler_list.h"
 #include "platform/interfaces/handler_id.h"
+#include "platform/stage/handler_list.h"
 #include "platform/stage/movie.h"
 
 namespace kuis {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/core/real_chars.h"
+#include "platform/stage/real_chars.h"
 
 namespace kuis {
 

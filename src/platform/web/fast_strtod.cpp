@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/real_chars.h"
+#include "platform/stage/real_chars.h"
 
 extern "C" double __wrap_strtod(const char* text, char** end) {
   const char* p = text;

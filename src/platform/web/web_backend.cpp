@@ -4,8 +4,8 @@
 
 #include "platform/core/stage_runtime.h"
 #include "platform/core/standin_ad_network.h"
+#include "platform/core/standin_ad_touches.h"
 #include "platform/render/compositor.h"
-#include "platform/render/standin_ad_touches.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_feedback.h"
 #include "platform/web/web_host.h"
@@ -134,22 +134,7 @@ bool WebBackend::draw() {
 }
 
 void WebBackend::pointer(PointerPhase phase, std::int64_t id, double x, double y) {
-  kuis::PointerPhase core = kuis::PointerPhase::Down;
-  switch (phase) {
-    case PointerPhase::Down:
-      core = kuis::PointerPhase::Down;
-      break;
-    case PointerPhase::Move:
-      core = kuis::PointerPhase::Move;
-      break;
-    case PointerPhase::Up:
-      core = kuis::PointerPhase::Up;
-      break;
-    case PointerPhase::Cancel:
-      core = kuis::PointerPhase::Cancel;
-      break;
-  }
-  impl_->core.pointer(core, id, x, y);
+  impl_->core.pointer(phase, id, x, y);
   afterEntry();
 }
 

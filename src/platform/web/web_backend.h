@@ -29,6 +29,8 @@
 
 namespace kuis {
 
+enum class PointerPhase;  // stage_runtime.h
+
 struct WebBackendOptions {
   std::uint64_t seed = 1;
   StandinAdSettings ads;
@@ -59,8 +61,6 @@ class WebBackend {
   void wake();
   // Draws what changed, at an animation frame. Says whether it drew.
   bool draw();
-  // Pointer phases as the page reports them.
-  enum class PointerPhase { Down = 0, Move = 1, Up = 2, Cancel = 3 };
   void pointer(PointerPhase phase, std::int64_t id, double x, double y);
   // A key-down (kKeyBack for Escape and the back gesture); says whether the
   // app cancelled its default action.

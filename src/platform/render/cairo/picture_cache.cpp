@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "platform/render/picture_bounds.h"
 #include "platform/render/stage_painter.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr double kMinPixels = 64 * 64;
 // Places pictures were drawn in once, remembered to know them again.
 constexpr std::size_t kMaxSeen = 4096;
+// Cairo's largest image surface, and corners on the output far inside an
+// int's range.
+constexpr double kMaxSide = 32767;
+constexpr double kMinCorner = std::numeric_limits<int>::min() / 2;
+constexpr double kMaxCorner = std::numeric_limits<int>::max() / 2;
 
 struct Box {
   int x = 0, y = 0, w = 0, h = 0;
@@ -155,6 +161,10 @@ bool CairoPictureCache::draw(Canvas& canvas, cairo_t* cr, const Picture& picture
 
 bool CairoPictureCache::keep(cairo_t* cr, const cairo_matrix_t& m, const Picture& picture,
                              const std::string& imageDir, CairoImages* images) {
+  if (!std::isfinite(m.xx) || !std::isfinite(m.yy) || !std::isfinite(m.x0) ||
+      !std::isfinite(m.y0)) {
+    return false;
+  }
   const Rect& ink = inkOf(picture);
   if (!(ink.w * m.xx * ink.h * m.yy >= kMinPixels)) return false;
   const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
@@ -173,15 +183,27 @@ bool CairoPictureCache::keep(cairo_t* cr, const cairo_matrix_t& m, const Picture
     }
     return false;
   } else {
-    // The ink's device pixels, a pixel more all round for antialiasing.
+    // The ink's device pixels, a pixel more all round for antialiasing;
+    // reckoned in doubles, since a movie may scale or place a picture
+    // anywhere, and kept only where they fit an image surface.
     const double left = key.fractionX + ink.x * m.xx, top = key.fractionY + ink.y * m.yy;
-    const int x = static_cast<int>(std::floor(left)) - 1;
-    const int y = static_cast<int>(std::floor(top)) - 1;
-    const int w = static_cast<int>(std::ceil(left + ink.w * m.xx)) + 1 - x;
-    const int h = static_cast<int>(std::ceil(top + ink.h * m.yy)) + 1 - y;
+    const double x0 = std::floor(left) - 1, y0 = std::floor(top) - 1;
+    const double x1 = std::ceil(left + ink.w * m.xx) + 1, y1 = std::ceil(top + ink.h * m.yy) + 1;
+    if (!(wholeX + x0 >= kMinCorner && wholeY + y0 >= kMinCorner && wholeX + x1 <= kMaxCorner &&
+          wholeY + y1 <= kMaxCorner && x1 - x0 <= kMaxSide && y1 - y0 <= kMaxSide && x1 > x0 &&
+          y1 > y0)) {
+      return false;
+    }
+    const int x = static_cast<int>(x0), y = static_cast<int>(y0);
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (w <= 0 || h <= 0 || bytes > budget_ / 2) return false;
+    if (bytes > budget_ / 2) return false;
     cairo_surface_t* owner = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(owner) != CAIRO_STATUS_SUCCESS) {
+      // Out of memory: drawn from its shapes.
+      cairo_surface_destroy(owner);
+      return false;
+    }
     cairo_t* raster = cairo_create(owner);
     {
       CairoCanvas canvas(raster, images);
@@ -202,10 +224,15 @@ bool CairoPictureCache::keep(cairo_t* cr, const cairo_matrix_t& m, const Picture
       unsigned char* at = cairo_image_surface_get_data(owner) +
                           static_cast<std::size_t>(box.y) * stride +
                           static_cast<std::size_t>(box.x) * 4;
-      entry.pixels =
+      cairo_surface_t* rgb =
           cairo_image_surface_create_for_data(at, CAIRO_FORMAT_RGB24, box.w, box.h, stride);
-      entry.x += box.x;
-      entry.y += box.y;
+      if (cairo_surface_status(rgb) == CAIRO_STATUS_SUCCESS) {
+        entry.pixels = rgb;
+        entry.x += box.x;
+        entry.y += box.y;
+      } else {
+        cairo_surface_destroy(rgb);
+      }
     }
     entry.bytes = bytes;
     uses_.push_front(key);

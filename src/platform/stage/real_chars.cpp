@@ -1,4 +1,4 @@
-#include "platform/core/real_chars.h"
+#include "platform/stage/real_chars.h"
 
 #include <fast_float/fast_float.h>
 

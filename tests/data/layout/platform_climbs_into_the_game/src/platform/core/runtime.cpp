@@ -1,0 +1,2 @@
+// A runtime file that climbs up into the game.
+#include "../../quiz/turn.h"
