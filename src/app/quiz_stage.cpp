@@ -107,7 +107,9 @@ void QuizStage::State::loading() {
   StagePlayer& stage = platform.stage;
   const double total = stage.bytesTotal();
   const double loaded = stage.bytesLoaded();
-  const double percent = std::floor(loaded / total * 100);
+  // Multiplied first: whole byte counts then give the exact percentage
+  // (29 of 100 bytes is 29 %, where 29.0 / 100 * 100 is just under it).
+  const double percent = std::floor(loaded * 100 / total);
   stage.object("loader_txt").setText(numberToText(percent) + "%");
   if (loaded == total) {
     stage.play();

@@ -17,6 +17,8 @@ TEST(Loading, PercentIsRoundedDownAndShownUntilComplete) {
       {1000, 999, {"99%", "100%"}},
       {1000, 250, {"25%", "50%", "75%", "100%"}},
       {3, 1, {"33%", "66%", "100%"}},
+      // 29.0 / 100 * 100 is just under 29: whole bytes show their exact percentage.
+      {100, 29, {"29%", "58%", "87%", "100%"}},
       {0, 0, {"100%"}},  // all of it loaded at the first tick
   };
   for (const Case& c : cases) {

@@ -139,6 +139,33 @@ describe('the loading screen', () => {
     }
   });
 
+  test('steps by a tenth of the percentage, 0 % to 100 %, whatever the total', async () => {
+    const game = await openGame(suite, { open: false });
+    try {
+      await game.page.goto(game.url);
+      await game.waitForMenu();
+      // Stepping by a tenth of the bytes instead showed 89 % after 80 % for
+      // most totals, then 100 %.
+      const climbs = await game.page.evaluate(() => {
+        const early = window.kuisEarly;
+        return [early.total, 600003, 199999, 1234567, 101].map((total) => {
+          const counted = { ...early, total };
+          const shown = [counted.percent(0)];
+          for (let bytes = 0; bytes < total && shown.length < 20;) {
+            bytes = Math.min(total, counted.nextStep(bytes));
+            shown.push(counted.percent(bytes));
+          }
+          return { total, shown };
+        });
+      });
+      for (const { total, shown } of climbs) {
+        assert.deepEqual(shown, [0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100], 'a total of ' + total + ' bytes');
+      }
+    } finally {
+      await game.close();
+    }
+  });
+
   for (const network of NETWORKS) {
     test('counts the bytes as they arrive, a tenth at most at a step, ' + network.name, async () => {
       const game = await openGame(suite, { initScripts: [recordTexts], open: false });

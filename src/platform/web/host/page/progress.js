@@ -37,8 +37,9 @@ export const progress = {
       return;
     }
     if (this.reported >= this.total || !app.core || !this.framed) return;
-    const received = Math.min(early().received || 0, this.total);
-    const next = Math.min(received, this.reported + this.total / 10);
+    const counted = early();
+    const received = Math.min(counted.received || 0, this.total);
+    const next = Math.min(received, counted.nextStep(this.reported));
     if (next <= this.reported) return;
     this.reported = next;
     this.framed = false;
