@@ -24,17 +24,6 @@ namespace {
 constexpr double kMarginWidths = 3;
 constexpr double kMarginHeights = 2;
 
-std::string number(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string s(text);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  return s == "-0" ? "0" : s;
-}
-
 std::string hexColor(Color c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
@@ -162,8 +151,8 @@ class LiveTextCanvas final : public Canvas {
 };
 
 std::string matrix(const Transform& t) {
-  return "matrix(" + number(t.a, 5) + ' ' + number(t.b, 5) + ' ' + number(t.c, 5) + ' ' +
-         number(t.d, 5) + ' ' + number(t.e, 3) + ' ' + number(t.f, 3) + ")";
+  return "matrix(" + svgNumber(t.a, 5) + ' ' + svgNumber(t.b, 5) + ' ' + svgNumber(t.c, 5) + ' ' +
+         svgNumber(t.d, 5) + ' ' + svgNumber(t.e, 3) + ' ' + svgNumber(t.f, 3) + ")";
 }
 
 const char* alignName(TextAlign align) {
@@ -197,8 +186,8 @@ LiveText liveText(const LiveLine& line, const std::string& characters, const std
     if (advances.count(code) != 0) continue;
     const std::string glyph = utf8(code);
     advances[code] = measure.measureText(glyph, left);
-    advanceList +=
-        (advanceList.empty() ? "" : " ") + std::to_string(code) + ':' + number(advances[code], 3);
+    advanceList += (advanceList.empty() ? "" : " ") + std::to_string(code) + ':' +
+                   svgNumber(advances[code], 3);
     std::vector<PathSegment> outline = SvgCanvas::textOutline(glyph, 0, 0, left);
     // The outline ends where the next glyph would start: a move that draws nothing.
     if (!outline.empty() && outline.back().op == PathSegment::Op::MoveTo) outline.pop_back();
@@ -219,13 +208,13 @@ LiveText liveText(const LiveLine& line, const std::string& characters, const std
   const double opacity = line.style.color.a / 255.0 * line.alpha;
   out.group = "<g id=\"" + id + "\" transform=\"" + matrix(line.ctm) + "\" fill=\"" +
               hexColor(line.style.color) + "\"" +
-              (opacity < 1 ? " fill-opacity=\"" + number(opacity, 3) + "\"" : std::string()) +
-              " data-x=\"" + number(line.x, 3) + "\" data-y=\"" + number(line.y, 3) +
+              (opacity < 1 ? " fill-opacity=\"" + svgNumber(opacity, 3) + "\"" : std::string()) +
+              " data-x=\"" + svgNumber(line.x, 3) + "\" data-y=\"" + svgNumber(line.y, 3) +
               "\" data-align=\"" + alignName(line.style.align) + "\" data-advances=\"" +
               advanceList + "\">";
   for (char32_t code : codePoints(text)) {
-    out.group += "<use href=\"#" + id + '-' + std::to_string(code) + "\" x=\"" + number(x, 3) +
-                 "\" y=\"" + number(line.y, 3) + "\"/>";
+    out.group += "<use href=\"#" + id + '-' + std::to_string(code) + "\" x=\"" + svgNumber(x, 3) +
+                 "\" y=\"" + svgNumber(line.y, 3) + "\"/>";
     x += advances[code];
   }
   out.group += "</g>";
@@ -369,9 +358,9 @@ std::string svgShot(const ShotRequest& request, const SvgOptions& options) {
   }
   body += prefixed(elements.substr(from), options.idPrefix);
 
-  std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + number(marginX, 2) +
-                    ' ' + number(marginY, 2) + ' ' + number(movie->width, 2) + ' ' +
-                    number(movie->height, 2) +
+  std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + svgNumber(marginX, 2) +
+                    ' ' + svgNumber(marginY, 2) + ' ' + svgNumber(movie->width, 2) + ' ' +
+                    svgNumber(movie->height, 2) +
                     "\" preserveAspectRatio=\"xMidYMid meet\" overflow=\"visible\">";
   if (!definitions.empty()) out += "<defs>" + definitions + "</defs>";
   return out + body + "</svg>";

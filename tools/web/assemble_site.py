@@ -32,6 +32,7 @@ import sys
 import tempfile
 from pathlib import Path
 
+from movie_pictures import MissingPicture, picture_closure
 from turn_screen import turn_movie
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -121,26 +122,6 @@ def colours(movie):
     return theme, background
 
 
-def picture_closure(pictures, names):
-    """The pictures named and every picture they use, by id."""
-    found = {}
-    todo = list(names)
-    while todo:
-        name = todo.pop()
-        if name in found:
-            continue
-        if name not in pictures:
-            sys.exit(f"assemble_site: {ARTWORK / 'kuis.json'}: the icons need the picture {name!r}")
-        found[name] = pictures[name]
-        stack = list(found[name])
-        while stack:
-            shape = stack.pop()
-            if "use" in shape:
-                todo.append(shape["use"])
-            stack.extend(shape.get("group", []))
-    return found
-
-
 def icon_movie(movie, ball_share):
     """A one-frame movie of a square stage: a square window onto the bottom
     of the game's scene, as wide as the stage less a margin, with the ball
@@ -151,7 +132,10 @@ def icon_movie(movie, ball_share):
     left, top = (stage["width"] - window) / 2, stage["height"] - window
     k = side / window
     s = side * ball_share / ICON_BALL_RADIUS
-    pictures = picture_closure(movie["pictures"], [ICON_SCENE, ICON_BALL])
+    try:
+        pictures = picture_closure(movie["pictures"], [ICON_SCENE, ICON_BALL])
+    except MissingPicture as missing:
+        sys.exit(f"assemble_site: {ARTWORK / 'kuis.json'}: the icons need the picture {missing}")
     pictures["icon"] = [
         {"use": ICON_SCENE, "transform": [k, 0, 0, k, -left * k, -top * k]},
         {"use": ICON_BALL, "transform": [s, 0, 0, s, side / 2, side * 0.46]},
@@ -261,7 +245,11 @@ def write_turn_screen(movie, site, shot):
     past the first round trip."""
     with tempfile.TemporaryDirectory() as work:
         turn_path = Path(work) / "turn.json"
-        turn_path.write_text(json.dumps(turn_movie(movie)), encoding="utf-8")
+        try:
+            turn = turn_movie(movie)
+        except MissingPicture as missing:
+            sys.exit(f"assemble_site: {ARTWORK / 'kuis.json'}: the turn screen needs the picture {missing}")
+        turn_path.write_text(json.dumps(turn), encoding="utf-8")
         (site / "turn.svg").write_text(svg_picture(shot, turn_path, TURN_IDS), encoding="utf-8")
 
 

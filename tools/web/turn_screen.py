@@ -5,6 +5,8 @@ to show while a phone is held sideways. Its texts become glyph outlines, so
 it shows the game's type before any font has arrived.
 """
 
+from movie_pictures import picture_closure
+
 WIDTH, HEIGHT = 800, 480
 # Where the hills meet the edges: the bars beside the stage carry on the sky
 # above it and the grass below it, with no seam.
@@ -21,25 +23,9 @@ TITLE = "Putar ponselmu"
 SUBTITLE = "Kuis dimainkan dengan ponsel tegak."
 
 
-def _closure(pictures, names):
-    found, todo = {}, list(names)
-    while todo:
-        name = todo.pop()
-        if name in found:
-            continue
-        found[name] = pictures[name]
-        stack = list(found[name])
-        while stack:
-            shape = stack.pop()
-            if "use" in shape:
-                todo.append(shape["use"])
-            stack.extend(shape.get("group", []))
-    return found
-
-
 def turn_movie(movie):
     """The movie, as a dict, from the game's movie (its clouds and ball)."""
-    pictures = _closure(movie["pictures"], ["clouds", "ball_rest"])
+    pictures = picture_closure(movie["pictures"], ["clouds", "ball_rest"])
     pictures["turn_scene"] = [
         {"rect": [0, 0, WIDTH, HEIGHT], "fill": SKY},
         # Clear of the card: two clouds to its left, above it and to its right.

@@ -14,22 +14,9 @@ namespace kuis {
 
 namespace {
 
-// A number with at most `decimals` decimals, without trailing zeros or "-0".
-std::string number(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string s(text);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
-}
-
 std::string point(double x, double y) {
-  std::string s = number(x, 2);
-  const std::string second = number(y, 2);
+  std::string s = svgNumber(x, 2);
+  const std::string second = svgNumber(y, 2);
   if (second.front() != '-') s += ' ';
   return s + second;
 }
@@ -42,13 +29,14 @@ std::string hexColor(Color c) {
 
 std::string matrixAttribute(const Transform& t) {
   if (t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.e == 0 && t.f == 0) return "";
-  return " transform=\"matrix(" + number(t.a, 5) + ' ' + number(t.b, 5) + ' ' + number(t.c, 5) +
-         ' ' + number(t.d, 5) + ' ' + number(t.e, 3) + ' ' + number(t.f, 3) + ")\"";
+  return " transform=\"matrix(" + svgNumber(t.a, 5) + ' ' + svgNumber(t.b, 5) + ' ' +
+         svgNumber(t.c, 5) + ' ' + svgNumber(t.d, 5) + ' ' + svgNumber(t.e, 3) + ' ' +
+         svgNumber(t.f, 3) + ")\"";
 }
 
 std::string opacityAttribute(const char* name, double opacity) {
   if (opacity >= 1) return "";
-  return std::string(" ") + name + "=\"" + number(opacity, 3) + "\"";
+  return std::string(" ") + name + "=\"" + svgNumber(opacity, 3) + "\"";
 }
 
 std::string base64(const std::string& bytes) {
@@ -144,8 +132,8 @@ void SvgCanvas::clipRect(const Rect& rect) {
   const int id = ++clips_;
   defs_ += "<clipPath id=\"c" + std::to_string(id) + "\"";
   if (state_.clip != 0) defs_ += " clip-path=\"url(#c" + std::to_string(state_.clip) + ")\"";
-  defs_ += "><rect x=\"" + number(rect.x, 2) + "\" y=\"" + number(rect.y, 2) + "\" width=\"" +
-           number(rect.w, 2) + "\" height=\"" + number(rect.h, 2) + "\"" +
+  defs_ += "><rect x=\"" + svgNumber(rect.x, 2) + "\" y=\"" + svgNumber(rect.y, 2) + "\" width=\"" +
+           svgNumber(rect.w, 2) + "\" height=\"" + svgNumber(rect.h, 2) + "\"" +
            matrixAttribute(state_.ctm) + "/></clipPath>";
   state_.clip = id;
 }
@@ -170,16 +158,16 @@ void SvgCanvas::fillPath(const std::vector<PathSegment>& path, Color color) {
 void SvgCanvas::strokePath(const std::vector<PathSegment>& path, Color color, double width) {
   if (path.empty() || state_.alpha <= 0 || color.a == 0 || width <= 0) return;
   addElement("path", " d=\"" + svgPathData(path) + "\" fill=\"none\" stroke=\"" + hexColor(color) +
-                         "\" stroke-width=\"" + number(width, 3) +
+                         "\" stroke-width=\"" + svgNumber(width, 3) +
                          "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"" +
                          opacityAttribute("stroke-opacity", color.a / 255.0 * state_.alpha));
 }
 
 void SvgCanvas::fillRect(const Rect& rect, Color color) {
   if (rect.w <= 0 || rect.h <= 0 || state_.alpha <= 0 || color.a == 0) return;
-  addElement("rect", " x=\"" + number(rect.x, 2) + "\" y=\"" + number(rect.y, 2) + "\" width=\"" +
-                         number(rect.w, 2) + "\" height=\"" + number(rect.h, 2) + "\" fill=\"" +
-                         hexColor(color) + "\"" +
+  addElement("rect", " x=\"" + svgNumber(rect.x, 2) + "\" y=\"" + svgNumber(rect.y, 2) +
+                         "\" width=\"" + svgNumber(rect.w, 2) + "\" height=\"" +
+                         svgNumber(rect.h, 2) + "\" fill=\"" + hexColor(color) + "\"" +
                          opacityAttribute("fill-opacity", color.a / 255.0 * state_.alpha));
 }
 
@@ -241,20 +229,34 @@ void SvgCanvas::drawImage(const std::string& path, const Rect& box) {
   if (!file) return;
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (!file.good() && !file.eof()) return;
-  addElement("image", " x=\"" + number(box.x, 2) + "\" y=\"" + number(box.y, 2) + "\" width=\"" +
-                          number(box.w, 2) + "\" height=\"" + number(box.h, 2) +
+  addElement("image", " x=\"" + svgNumber(box.x, 2) + "\" y=\"" + svgNumber(box.y, 2) +
+                          "\" width=\"" + svgNumber(box.w, 2) + "\" height=\"" +
+                          svgNumber(box.h, 2) +
                           "\" preserveAspectRatio=\"none\" href=\"data:image/png;base64," +
                           base64(bytes) + "\"" + opacityAttribute("opacity", state_.alpha));
 }
 
 std::string SvgCanvas::document(const Rect& viewBox, const std::string& attributes) const {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + number(viewBox.x, 2) +
-                    ' ' + number(viewBox.y, 2) + ' ' + number(viewBox.w, 2) + ' ' +
-                    number(viewBox.h, 2) + "\" overflow=\"visible\"";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" +
+                    svgNumber(viewBox.x, 2) + ' ' + svgNumber(viewBox.y, 2) + ' ' +
+                    svgNumber(viewBox.w, 2) + ' ' + svgNumber(viewBox.h, 2) +
+                    "\" overflow=\"visible\"";
   if (!attributes.empty()) svg += ' ' + attributes;
   svg += '>';
   if (!defs_.empty()) svg += "<defs>" + defs_ + "</defs>";
   return svg + body_ + "</svg>";
+}
+
+std::string svgNumber(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string s(text);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
 }
 
 }  // namespace kuis

@@ -64,4 +64,8 @@ class SvgCanvas final : public Canvas {
 // Path data ("M1 2L3 4Z") of a path, with coordinates to 2 decimals.
 std::string svgPathData(const std::vector<PathSegment>& path);
 
+// A number for an SVG attribute, with at most `decimals` decimals, without
+// trailing zeros or "-0".
+std::string svgNumber(double value, int decimals);
+
 }  // namespace kuis
