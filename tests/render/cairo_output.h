@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/render/cairo/cairo_canvas.h"
 #include "platform/render/cairo/picture_cache.h"
+#include "support/channel_difference.h"
 
 namespace kuis::testing {
 
@@ -49,16 +49,6 @@ class CairoOutput {
   cairo_t* cr_;
   CairoCanvas canvas_;
 };
-
-// The largest difference of one channel between two pixels.
-inline int channelDifference(std::uint32_t a, std::uint32_t b) {
-  int most = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) -
-                                   static_cast<int>((b >> shift) & 255)));
-  }
-  return most;
-}
 
 // How many pixels differ by more than cairo's own noise, and where the first
 // is; empty when none do. Cairo's antialiasing of an edge may come out a few

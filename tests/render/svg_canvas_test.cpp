@@ -22,6 +22,7 @@
 #include "platform/render/screen_geometry.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/stage/stage_player.h"
+#include "support/channel_difference.h"
 #include "support/temp_dir.h"
 
 namespace kuis::testing {
@@ -81,11 +82,7 @@ Difference compare(cairo_surface_t* a, cairo_surface_t* b) {
     const auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) +
                                                             y * cairo_image_surface_get_stride(b));
     for (int x = 0; x < w; ++x) {
-      int delta = 0;
-      for (int c = 0; c < 24; c += 8) {
-        delta = std::max(delta, std::abs(static_cast<int>((ra[x] >> c) & 255) -
-                                         static_cast<int>((rb[x] >> c) & 255)));
-      }
+      const int delta = channelDifference(ra[x] & 0xffffff, rb[x] & 0xffffff);
       if (delta > 96) ++d.gross;
       if (delta > 24) ++slight;
     }

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 extern char** environ;
 
 namespace kuis::testing {
@@ -101,6 +103,19 @@ void PrivateXServer::coverAndUncover() const {
   XDestroyWindow(x, cover);
   XSync(x, False);
   XCloseDisplay(x);
+}
+
+DisplayOverride::DisplayOverride(const std::string& display) {
+  if (const char* current = std::getenv("DISPLAY")) saved_ = current;
+  setenv("DISPLAY", display.c_str(), 1);
+}
+
+DisplayOverride::~DisplayOverride() {
+  if (saved_) {
+    setenv("DISPLAY", saved_->c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
 }
 
 }  // namespace kuis::testing

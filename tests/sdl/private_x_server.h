@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ class PrivateXServer {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// Points DISPLAY at a display while it lives, so that SDL opens its windows
+// there, and puts back what DISPLAY was (or its absence) after.
+class DisplayOverride {
+ public:
+  explicit DisplayOverride(const std::string& display);
+  ~DisplayOverride();
+  DisplayOverride(const DisplayOverride&) = delete;
+  DisplayOverride& operator=(const DisplayOverride&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
 };
 
 }  // namespace kuis::testing

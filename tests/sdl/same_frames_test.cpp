@@ -23,6 +23,7 @@
 #include "platform/stage/movie_loader.h"
 #include "private_x_server.h"
 #include "sdl_fixture.h"
+#include "support/channel_difference.h"
 
 namespace kuis::testing {
 namespace {
@@ -64,15 +65,6 @@ std::vector<std::uint32_t> shot(int frame, const std::string& options) {
   return pixels;
 }
 
-int channelDifference(std::uint32_t a, std::uint32_t b) {
-  int most = 0;
-  for (int shift : {0, 8, 16}) {
-    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) -
-                                   static_cast<int>((b >> shift) & 255)));
-  }
-  return most;
-}
-
 // The line of the interstitial's card that names its ad unit: the card is
 // centred in the window, min(width - 40, 360) by min(height - 160, 300), its
 // unit's name 24 above its bottom (standin_ad_layer.cpp).
@@ -85,17 +77,10 @@ Box unitLine() {
 class DesktopWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* display = std::getenv("DISPLAY")) savedDisplay_ = display;
     if (server_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    setenv("DISPLAY", server_.display().c_str(), 1);
+    display_.emplace(server_.display());
   }
-  void TearDown() override {
-    if (savedDisplay_) {
-      setenv("DISPLAY", savedDisplay_->c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
+  void TearDown() override { display_.reset(); }
 
   // What the screen shows of the window against kuis-shot's frame with the
   // options the game's state gives, outside the left-out boxes.
@@ -150,7 +135,7 @@ class DesktopWindow : public ::testing::Test {
   }
 
   PrivateXServer server_;
-  std::optional<std::string> savedDisplay_;
+  std::optional<DisplayOverride> display_;
 };
 
 std::string textOption(StagePlayer& stage, const std::string& name) {

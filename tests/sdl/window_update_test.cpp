@@ -22,17 +22,10 @@ namespace {
 class OnAnXServer : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (const char* display = std::getenv("DISPLAY")) savedDisplay_ = display;
     if (server_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    setenv("DISPLAY", server_.display().c_str(), 1);
+    display_.emplace(server_.display());
   }
-  void TearDown() override {
-    if (savedDisplay_) {
-      setenv("DISPLAY", savedDisplay_->c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
+  void TearDown() override { display_.reset(); }
 
   // The bits of each channel that the screen keeps.
   std::uint32_t kept() const { return GetParam() == 16 ? 0xf8fcf8u : 0xffffffu; }
@@ -59,7 +52,7 @@ class OnAnXServer : public ::testing::TestWithParam<int> {
   }
 
   PrivateXServer server_{GetParam()};
-  std::optional<std::string> savedDisplay_;
+  std::optional<DisplayOverride> display_;
 };
 
 TEST_P(OnAnXServer, TheScreenShowsEveryFrameDrawnIntoTheWindow) {
