@@ -5,7 +5,6 @@
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const { startSuite, openGame } = require('./support/game.js');
-const { adOnWrongAnswer } = require('./support/catalogue.js');
 
 const KEY = 'kuis/hasil.txt';
 
@@ -13,31 +12,13 @@ let suite;
 before(async () => { suite = await startSuite(); });
 after(async () => { await suite.close(); });
 
-// Right answers, 3 points each, until a question whose wrong answer asks for
-// no interstitial (one would cover the screen a moment later), then a wrong
-// answer: game over. Returns the score as text.
-async function scoreThenLose(game, { playing = false } = {}) {
-  if (!playing) await game.play();
-  let score = 0;
-  let number = 1;
-  do {
-    await game.answer('right');
-    score += 3;
-    await game.waitForText('text_skor', String(score));
-    number = await game.waitForQuestion(number);
-  } while (await adOnWrongAnswer(number));
-  await game.answer('wrong');
-  await game.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
-  return String(score);
-}
-
 describe('the best score', () => {
   test('a new best stored by the game-over menu button survives a reload', async () => {
     const game = await openGame(suite);
     try {
       await game.waitForMenu();
       assert.equal(await game.inspect('bestScore'), '0', 'the first launch stores "0"');
-      const score = await scoreThenLose(game);
+      const score = await game.scoreThenLose();
       assert.equal(await game.text('mc_skorakhir'), score);
       assert.equal(await game.text('mc_best'), score, 'the new best shown');
       assert.equal(await game.inspect('bestScore'), score, 'stored as soon as it shows');
@@ -64,7 +45,7 @@ describe('the best score', () => {
   test('a new best survives a reload at the game over, before the menu button', async () => {
     const game = await openGame(suite);
     try {
-      const score = await scoreThenLose(game);
+      const score = await game.scoreThenLose();
       assert.equal(await game.text('mc_best'), score);
       await game.page.reload();
       await game.waitForMenu();
@@ -94,7 +75,7 @@ describe('a stored best too large to be the game\'s', () => {
       assert.equal(await game.inspect('bestScore'), null, 'the page reads no more of it either');
       assert.ok((await game.inspect('log')).some((line) => /hasil\.txt: .*larger than 65536 bytes/.test(line)),
                 'the log says why: ' + (await game.inspect('log')).join('\n'));
-      const score = await scoreThenLose(game, { playing: true });
+      const score = await game.scoreThenLose({ playing: true });
       assert.equal(await game.text('mc_best'), score, 'a new best over the refused one');
       assert.equal(await game.page.evaluate((key) => localStorage.getItem(key), KEY), score, 'and stored over it');
       assert.deepEqual(game.problems, []);
@@ -133,7 +114,7 @@ describe('storage that throws', () => {
     test('the game plays on, its best kept until the page closes, when ' + name, async () => {
       const game = await openGame(suite, { initScripts: [script] });
       try {
-        const score = await scoreThenLose(game);
+        const score = await game.scoreThenLose();
         assert.equal(await game.text('mc_skorakhir'), score);
         assert.equal(await game.text('mc_best'), score);
         assert.equal(await game.visible('btn_menuakhir'), true);

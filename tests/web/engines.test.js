@@ -9,7 +9,6 @@
 const assert = require('node:assert/strict');
 const { after, afterEach, before, describe, test } = require('node:test');
 const { serveSite } = require('../../tools/web/browser.js');
-const { adOnWrongAnswer } = require('./support/catalogue.js');
 const { ENGINES } = require('./support/engines.js');
 const { Game } = require('./support/game.js');
 
@@ -88,29 +87,17 @@ for (const engine of ENGINES) {
 
     test('a wrong answer ends the game, and the best score is kept over a reload', async () => {
       const { page, game } = await open();
-      await game.play();
-      // Right answers until a question whose wrong answer asks for no
-      // interstitial (one would cover the game over a moment later).
-      let score = 0;
-      let number = 1;
-      do {
-        await game.answer('right');
-        score += 3;
-        await game.waitForText('text_skor', String(score));
-        number = await game.waitForQuestion(number);
-      } while (await adOnWrongAnswer(number));
-      await game.answer('wrong');
-      await game.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
-      assert.equal(await game.text('mc_skorakhir'), String(score));
+      const score = await game.scoreThenLose();
+      assert.equal(await game.text('mc_skorakhir'), score);
       await game.tapObject('btn_menuakhir');
       await game.waitForMenu();
 
       await page.reload();
       await game.waitForMenu();
-      assert.equal(await game.inspect('bestScore'), String(score));
+      assert.equal(await game.inspect('bestScore'), score);
       await game.tapObject('btn_play');
       await game.waitForLabel('1a');
-      assert.equal(await game.text('mc_best'), String(score), 'the next game starts from the stored best');
+      assert.equal(await game.text('mc_best'), score, 'the next game starts from the stored best');
       await assertNoTrouble(game, page);
     });
 

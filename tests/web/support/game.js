@@ -16,7 +16,7 @@
 
 const { launchBrowser, serveSite, PHONE } = require('../../../tools/web/browser.js');
 const { devToolsScreen, drag, tap } = require('../../../tools/web/touch.js');
-const { rightTarget, wrongTarget, questionOf } = require('./catalogue.js');
+const { adOnWrongAnswer, rightTarget, wrongTarget, questionOf } = require('./catalogue.js');
 const { askKuisSim, startKuisSim } = require('./kuis_sim.js');
 
 // Loading and the intro take about 3.5 s here; CI machines may be slower.
@@ -164,6 +164,25 @@ class Game {
     if (number === null) throw new Error('no question is open');
     await this.dragBallOnto(await (how === 'right' ? rightTarget(number) : wrongTarget(number)));
     return number;
+  }
+
+  // From the menu (or, playing, from an open question): right answers, 3
+  // points each, until a question whose wrong answer asks for no
+  // interstitial (one would cover the game over a moment later), then a wrong
+  // answer and the game over. Returns the score as text.
+  async scoreThenLose({ playing = false } = {}) {
+    if (!playing) await this.play();
+    let score = 0;
+    let number = 1;
+    do {
+      await this.answer('right');
+      score += 3;
+      await this.waitForText('text_skor', String(score));
+      number = await this.waitForQuestion(number);
+    } while (await adOnWrongAnswer(number));
+    await this.answer('wrong');
+    await this.waitFor(() => window.kuisInspect.visible('mc_gameover') === true);
+    return String(score);
   }
 }
 
