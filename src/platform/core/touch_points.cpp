@@ -7,46 +7,37 @@ namespace kuis {
 void TouchPoints::begin(std::int64_t pointer, double x, double y) {
   cancel(pointer);
   Touch& point = points_[pointer];
-  if (ads_ != nullptr && ads_->hits(x, y, screen_)) {
-    point.toAds = true;
-    point.x = x;
-    point.y = y;
-    ads_->touch(TouchPhase::Begin, x, y, screen_);
-    return;
-  }
-  const Point p = screen_.box.toStage(x, y);
-  point.x = p.x;
-  point.y = p.y;
-  stage_.touch(TouchPhase::Begin, p.x, p.y);
+  point.toAds = ads_ != nullptr && ads_->hits(x, y, screen_);
+  deliver(point, TouchPhase::Begin, x, y);
 }
 
 void TouchPoints::move(std::int64_t pointer, double x, double y) {
   auto it = points_.find(pointer);
   if (it == points_.end()) return;
-  Touch& point = it->second;
-  if (point.toAds) {
-    point.x = x;
-    point.y = y;
-    ads_->touch(TouchPhase::Move, x, y, screen_);
-    return;
-  }
-  const Point p = screen_.box.toStage(x, y);
-  point.x = p.x;
-  point.y = p.y;
-  stage_.touch(TouchPhase::Move, p.x, p.y);
+  deliver(it->second, TouchPhase::Move, x, y);
 }
 
 void TouchPoints::end(std::int64_t pointer, double x, double y) {
   auto it = points_.find(pointer);
   if (it == points_.end()) return;
-  const bool toAds = it->second.toAds;
+  Touch last = it->second;
   points_.erase(it);
-  if (toAds) {
-    ads_->touch(TouchPhase::End, x, y, screen_);
+  deliver(last, TouchPhase::End, x, y);
+}
+
+// The point is kept before the call: what it reaches may begin or end other
+// touches, and this one's entry with them.
+void TouchPoints::deliver(Touch& point, TouchPhase phase, double x, double y) {
+  if (point.toAds) {
+    point.x = x;
+    point.y = y;
+    ads_->touch(phase, x, y, screen_);
     return;
   }
   const Point p = screen_.box.toStage(x, y);
-  stage_.touch(TouchPhase::End, p.x, p.y);
+  point.x = p.x;
+  point.y = p.y;
+  stage_.touch(phase, p.x, p.y);
 }
 
 void TouchPoints::cancel(std::int64_t pointer) {

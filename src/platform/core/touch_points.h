@@ -42,6 +42,10 @@ class TouchPoints {
     double x = 0, y = 0;  // the last point: on the stage, or on the screen for the ads
   };
 
+  // Sends a point of the screen to the touch's owner, the ads or the stage,
+  // and keeps it as the touch's last, in that owner's units.
+  void deliver(Touch& point, TouchPhase phase, double x, double y);
+
   StagePlayer& stage_;
   AdLayer* ads_;
   ScreenLayout screen_;
