@@ -20,6 +20,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { findChromium, PHONE } = require('../../../tools/web/browser.js');
+const { pollPage } = require('./poll_page.js');
 
 // As tools/web/browser.js and Playwright launch it: headless, off the network.
 // Chromium's sandbox will not start as root, so only root goes without it.
@@ -133,14 +134,8 @@ class RawPage {
   }
 
   // Polls fn(arg) until it is truthy; its value.
-  async waitForFunction(fn, arg, { timeout = 10000 } = {}) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
-      const value = await this.evaluate(fn, arg);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error('timed out after ' + timeout + ' ms waiting for ' + fn);
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
+  waitForFunction(fn, arg, options) {
+    return pollPage(this, fn, arg, options);
   }
 }
 

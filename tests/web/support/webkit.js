@@ -15,6 +15,7 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
+const { pollPage } = require('./poll_page.js');
 
 // The window's size in CSS pixels; MiniBrowser keeps a window at least as
 // wide as its toolbar (447 here), so the page is somewhat wider than a phone.
@@ -102,14 +103,8 @@ class WebDriverPage {
   }
 
   // Polls fn(arg) until it is truthy; its value.
-  async waitForFunction(fn, arg, { timeout = 10000 } = {}) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
-      const value = await this.evaluate(fn, arg);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error('timed out after ' + timeout + ' ms waiting for ' + fn);
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
+  waitForFunction(fn, arg, options) {
+    return pollPage(this, fn, arg, options);
   }
 
   goto(url) {
