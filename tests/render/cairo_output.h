@@ -50,6 +50,20 @@ class CairoOutput {
   CairoCanvas canvas_;
 };
 
+// Calls each(difference) with the channelDifference of the colours of every
+// two pixels at one place in two image surfaces of the same size.
+template <class Each>
+void forEachColourDifference(cairo_surface_t* a, cairo_surface_t* b, Each&& each) {
+  const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+  for (int y = 0; y < h; ++y) {
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) +
+                                                            y * cairo_image_surface_get_stride(a));
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) +
+                                                            y * cairo_image_surface_get_stride(b));
+    for (int x = 0; x < w; ++x) each(channelDifference(ra[x] & 0xffffff, rb[x] & 0xffffff));
+  }
+}
+
 // How many pixels differ by more than cairo's own noise, and where the first
 // is; empty when none do. Cairo's antialiasing of an edge may come out a few
 // levels apart with and without a clip; a missed redraw differs by far more.

@@ -22,7 +22,7 @@
 #include "platform/render/screen_geometry.h"
 #include "platform/stage/movie_loader.h"
 #include "platform/stage/stage_player.h"
-#include "support/channel_difference.h"
+#include "render/cairo_output.h"
 #include "support/temp_dir.h"
 
 namespace kuis::testing {
@@ -73,21 +73,14 @@ struct Difference {
 };
 
 Difference compare(cairo_surface_t* a, cairo_surface_t* b) {
-  const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
   Difference d;
   int slight = 0;
-  for (int y = 0; y < h; ++y) {
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) +
-                                                            y * cairo_image_surface_get_stride(a));
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) +
-                                                            y * cairo_image_surface_get_stride(b));
-    for (int x = 0; x < w; ++x) {
-      const int delta = channelDifference(ra[x] & 0xffffff, rb[x] & 0xffffff);
-      if (delta > 96) ++d.gross;
-      if (delta > 24) ++slight;
-    }
-  }
-  d.slight = static_cast<double>(slight) / (w * h);
+  forEachColourDifference(a, b, [&](int delta) {
+    d.gross += delta > 96;
+    slight += delta > 24;
+  });
+  d.slight = static_cast<double>(slight) /
+             (cairo_image_surface_get_width(a) * cairo_image_surface_get_height(a));
   return d;
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/stage/movie_loader.h"
-#include "support/channel_difference.h"
+#include "render/cairo_output.h"
 #include "support/temp_dir.h"
 
 namespace kuis::testing {
@@ -39,19 +39,10 @@ Surface readPng(const std::filesystem::path& path) {
 
 // The share of pixels whose largest channel differs by more than limit.
 double shareApart(cairo_surface_t* a, cairo_surface_t* b, int limit) {
-  const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
   long apart = 0;
-  for (int y = 0; y < h; ++y) {
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) +
-                                                            y * cairo_image_surface_get_stride(a));
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) +
-                                                            y * cairo_image_surface_get_stride(b));
-    for (int x = 0; x < w; ++x) {
-      const int delta = channelDifference(ra[x] & 0xffffff, rb[x] & 0xffffff);
-      if (delta > limit) ++apart;
-    }
-  }
-  return static_cast<double>(apart) / (static_cast<double>(w) * h);
+  forEachColourDifference(a, b, [&](int delta) { apart += delta > limit; });
+  return static_cast<double>(apart) / (static_cast<double>(cairo_image_surface_get_width(a)) *
+                                       cairo_image_surface_get_height(a));
 }
 
 // The SVG's root made to show a screen of width x height pixels as a page
