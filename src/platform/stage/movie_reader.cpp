@@ -66,17 +66,9 @@ TextStyle MovieReader::textStyle(JsonValue j, const Where& at) const {
   if (auto v = optional(j, "color")) style.color = color(*v, at / "color");
   if (auto v = optional(j, "lineHeight")) style.lineHeight = positive(*v, at / "lineHeight");
   if (auto v = optional(j, "align")) {
-    const Where alignAt = at / "align";
-    const std::string_view a = string(*v, alignAt);
-    if (a == "left") {
-      style.align = TextAlign::Left;
-    } else if (a == "center") {
-      style.align = TextAlign::Center;
-    } else if (a == "right") {
-      style.align = TextAlign::Right;
-    } else {
-      fail(alignAt, "unknown alignment " + inQuotes(a) + " (left, center or right)");
-    }
+    style.align = choice<TextAlign>(
+        *v, at / "align", "alignment",
+        {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}});
   }
   return style;
 }
@@ -297,19 +289,11 @@ Tween MovieReader::readTween(JsonValue j, const Where& path, const Placement& ow
                        frameRange(owner.firstFrame, owner.lastFrame) + ")");
   }
   if (auto v = optional(j, "ease")) {
-    const Where easeAt = path / "ease";
-    const std::string_view e = string(*v, easeAt);
-    if (e == "linear") {
-      t.ease = Tween::Ease::Linear;
-    } else if (e == "in") {
-      t.ease = Tween::Ease::In;
-    } else if (e == "out") {
-      t.ease = Tween::Ease::Out;
-    } else if (e == "inout") {
-      t.ease = Tween::Ease::InOut;
-    } else {
-      fail(easeAt, "unknown ease " + inQuotes(e) + " (linear, in, out or inout)");
-    }
+    t.ease = choice<Tween::Ease>(*v, path / "ease", "ease",
+                                 {{"linear", Tween::Ease::Linear},
+                                  {"in", Tween::Ease::In},
+                                  {"out", Tween::Ease::Out},
+                                  {"inout", Tween::Ease::InOut}});
   }
   if (auto v = optional(j, "from")) t.from = readTweenKey(*v, path / "from");
   if (auto v = optional(j, "to")) t.to = readTweenKey(*v, path / "to");
@@ -319,17 +303,10 @@ Tween MovieReader::readTween(JsonValue j, const Where& path, const Placement& ow
 void MovieReader::readPlacement(JsonValue j, const Where& path, Placement& p) {
   object(j, path);
   if (auto v = optional(j, "name")) p.name = string(*v, path / "name");
-  const Where kindAt = path / "kind";
-  const std::string_view kind = string(required(j, path, "kind"), kindAt);
-  if (kind == "button") {
-    p.kind = ObjectKind::Button;
-  } else if (kind == "text") {
-    p.kind = ObjectKind::TextField;
-  } else if (kind == "clip") {
-    p.kind = ObjectKind::Clip;
-  } else {
-    fail(kindAt, "unknown kind " + inQuotes(kind) + " (button, text or clip)");
-  }
+  p.kind = choice<ObjectKind>(required(j, path, "kind"), path / "kind", "kind",
+                              {{"button", ObjectKind::Button},
+                               {"text", ObjectKind::TextField},
+                               {"clip", ObjectKind::Clip}});
   std::tie(p.firstFrame, p.lastFrame) = frames(required(j, path, "frames"), path / "frames");
   if (auto v = optional(j, "depth")) p.depth = integer(*v, path / "depth");
   if (auto v = optional(j, "x")) p.x = number(*v, path / "x");

@@ -178,6 +178,21 @@ class MovieReader {
     if (s.empty()) fail(at, "must not be empty");
     return s;
   }
+  // A string naming one of the choices: its value; otherwise the fault
+  // names what was given and the choices ("unknown ease "x" (linear, in,
+  // out or inout)").
+  template <class T, std::size_t N>
+  T choice(JsonValue j, const Where& at, std::string_view what,
+           const std::pair<std::string_view, T> (&choices)[N]) const {
+    const std::string_view s = string(j, at);
+    std::string names;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (s == choices[i].first) return choices[i].second;
+      names += i == 0 ? "" : i + 1 == N ? " or " : ", ";
+      names += choices[i].first;
+    }
+    fail(at, "unknown " + std::string(what) + " " + inQuotes(s) + " (" + names + ")");
+  }
   bool boolean(JsonValue j, const Where& at) const {
     if (!j.isBoolean()) fail(at, std::string("expected a boolean, got ") + typeName(j));
     return j.asBoolean();
